@@ -1,0 +1,36 @@
+# Entry points: make run, make test, make bench.
+JOBS ?= $(shell nproc)
+FRAMES ?= 600
+ARGS ?=
+
+.PHONY: deps configure-debug configure-release build-debug build-release run test bench clean
+
+deps:
+	@scripts/install-deps
+
+configure-debug: deps
+	@cmake --preset debug > /dev/null
+
+configure-release: deps
+	@cmake --preset release > /dev/null
+
+build-debug: configure-debug
+	@cmake --build --preset debug -j $(JOBS)
+
+build-release: configure-release
+	@cmake --build --preset release -j $(JOBS)
+
+# Runs the game headless on the virtual clock.
+run: build-release
+	@build/release/arvelle --frames $(FRAMES) $(ARGS)
+
+# Builds with sanitizers and runs every test; long whole-run tests also run in the release build.
+test: build-debug build-release
+	@ctest --preset debug -j $(JOBS) -LE slow
+	@ctest --preset release -j $(JOBS) -L slow --no-tests=ignore
+
+bench: build-release
+	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+clean:
+	@rm -rf build
