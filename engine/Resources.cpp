@@ -1,0 +1,71 @@
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace engine {
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string& RootRef() {
+    static std::string root = [] {
+        if (const char* r = std::getenv("ARVELLE_RESOURCES"); r && *r) return std::string(r);
+#ifdef ARVELLE_RESOURCES_DIR
+        return std::string(ARVELLE_RESOURCES_DIR);
+#else
+        return std::string("resources");
+#endif
+    }();
+    return root;
+}
+}  // namespace
+
+const std::string& Resources::Root() { return RootRef(); }
+void Resources::SetRoot(std::string root) { RootRef() = std::move(root); }
+
+std::optional<std::string> Resources::ResolveFile(const std::string& path) {
+    if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
+    fs::path base = fs::path(Root()) / path;
+    std::error_code ec;
+    if (base.has_extension() && fs::is_regular_file(base, ec)) return base.string();
+    for (const char* ext : {".json", ".csv", ".txt"}) {
+        fs::path p = base;
+        p += ext;
+        if (fs::is_regular_file(p, ec)) return p.string();
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Resources::LoadText(const std::string& path) {
+    auto file = ResolveFile(path);
+    if (!file) return std::nullopt;
+    std::ifstream in(*file, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> Resources::ListFiles(const std::string& folder, const std::string& extension) {
+    std::vector<std::string> out;
+    if (folder.find("..") != std::string::npos) return out;
+    fs::path base = fs::path(Root()) / folder;
+    std::error_code ec;
+    if (!fs::is_directory(base, ec)) return out;
+    for (auto it = fs::recursive_directory_iterator(base, ec); it != fs::recursive_directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        if (!it->is_regular_file()) continue;
+        if (!extension.empty() && it->path().extension() != extension) continue;
+        fs::path rel = fs::relative(it->path(), Root(), ec);
+        rel.replace_extension();
+        out.push_back(rel.generic_string());
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+}  // namespace engine
