@@ -30,7 +30,7 @@ struct AppState {
     ScreenOrientation orientation = ScreenOrientation::Portrait;
 };
 AppState& S() {
-    static AppState s;
+    static AppState& s = *new AppState();
     return s;
 }
 std::mutex g_queueMutex;

@@ -4,7 +4,7 @@ namespace engine {
 
 namespace {
 std::vector<uint32_t>& FreeSlots() {
-    static std::vector<uint32_t> free;
+    static auto& free = *new std::vector<uint32_t>();
     return free;
 }
 uint64_t g_nextInstanceId = 1;
@@ -12,7 +12,7 @@ size_t g_live = 0;
 }  // namespace
 
 std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
-    static std::vector<Slot> slots(1);  // slot 0 is the null slot
+    static auto& slots = *new std::vector<Slot>(1);  // slot 0 is the null slot; never freed
     return slots;
 }
 

@@ -9,6 +9,7 @@
 namespace engine {
 
 class Object;
+struct TypeInfo;
 
 // Slot table behind every reference: a destroyed object bumps its slot's
 // generation, so each reference taken before then reads null.
@@ -38,6 +39,8 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+    // Registered type of the object, or null.
+    virtual const TypeInfo* GetTypeInfo() const { return nullptr; }
 
     const std::string& name() const { return m_name; }
     void set_name(std::string n) { m_name = std::move(n); }

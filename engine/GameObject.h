@@ -1,0 +1,412 @@
+#pragma once
+// Scene objects, their transforms and the components attached to them.
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "engine/Math.h"
+#include "engine/Object.h"
+#include "engine/Routine.h"
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+struct TypeInfo;
+
+// Which per-frame callbacks a behaviour type overrides.
+enum CallbackFlags : uint8_t { kCallsUpdate = 1, kCallsFixedUpdate = 2, kCallsLateUpdate = 4 };
+
+class Component : public Object {
+public:
+    ~Component() override;
+
+    GameObject* gameObject() const { return m_gameObject; }
+    Transform* transform() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const;
+    template <class T> std::vector<T*> GetComponents() const;
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+
+    const TypeInfo* GetTypeInfo() const override;
+    bool woke() const { return m_woke; }
+    // True once Destroy was asked for this component or its object.
+    bool destroyPending() const { return m_destroyPending; }
+
+protected:
+    Component() = default;
+    // Hooks for the engine's own components (colliders, sources, clips).
+    virtual void EngineAwake() {}
+    virtual void EngineEnable() {}
+    virtual void EngineDisable() {}
+    virtual void EngineDestroy() {}
+
+private:
+    friend class GameObject;
+    friend class World;
+    GameObject* m_gameObject = nullptr;
+    bool m_woke = false;
+    bool m_destroyPending = false;
+};
+
+class Behaviour : public Component {
+public:
+    bool enabled() const { return m_enabled; }
+    void set_enabled(bool e);
+    bool isActiveAndEnabled() const;
+
+private:
+    friend class GameObject;
+    friend class World;
+    bool m_enabled = true;
+    bool m_live = false;  // OnEnable ran and OnDisable has not yet
+};
+
+class MonoBehaviour : public Behaviour {
+public:
+    ~MonoBehaviour() override;
+
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void FixedUpdate() {}
+    virtual void Update() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+    virtual void OnApplicationPause(bool /*paused*/) {}
+    virtual void OnApplicationFocus(bool /*focused*/) {}
+    virtual void OnApplicationQuit() {}
+
+    // Runs the routine at once up to its first wait. Not started (null handle) on an inactive object.
+    RoutineHandle StartRoutine(Routine routine);
+    void StopRoutine(RoutineHandle h);
+    void StopAllRoutines();
+
+    bool started() const { return m_started; }
+    // Engine bookkeeping.
+    void TrackRoutine(RoutineHandle h);
+    int32_t& listSlot(int kind) { return m_listIndex[kind]; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    std::vector<RoutineHandle> m_routines;
+    uint8_t m_callbacks = 0;
+    bool m_started = false;
+    bool m_startQueued = false;
+    int32_t m_listIndex[3] = {-1, -1, -1};
+};
+
+template <class T>
+constexpr uint8_t CallbackMaskOf() {
+    if constexpr (std::is_base_of_v<MonoBehaviour, T>) {
+        uint8_t m = 0;
+        if (!std::is_same_v<decltype(&T::Update), void (MonoBehaviour::*)()>) m |= kCallsUpdate;
+        if (!std::is_same_v<decltype(&T::FixedUpdate), void (MonoBehaviour::*)()>) m |= kCallsFixedUpdate;
+        if (!std::is_same_v<decltype(&T::LateUpdate), void (MonoBehaviour::*)()>) m |= kCallsLateUpdate;
+        return m;
+    } else {
+        return 0;
+    }
+}
+
+enum class Space { World, Self };
+
+class Transform final : public Component {
+public:
+    Transform* parent() const { return m_parent; }
+    // Reparents; with worldPositionStays the world pose is kept, else the local values.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root();
+    int childCount() const { return static_cast<int>(m_children.size()); }
+    Transform* GetChild(int index) const;
+    const std::vector<Transform*>& children() const { return m_children; }
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    // Child by name, or by a path of names separated by '/'.
+    Transform* Find(const std::string& path) const;
+    bool IsChildOf(const Transform* other) const;
+    void DetachChildren();
+
+    Vector3 localPosition() const { return m_localPosition; }
+    void set_localPosition(const Vector3& p) { m_localPosition = p; }
+    Quaternion localRotation() const { return m_localRotation; }
+    void set_localRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); }
+    Vector3 localScale() const { return m_localScale; }
+    void set_localScale(const Vector3& s) { m_localScale = s; }
+    Vector3 localEulerAngles() const { return Quat::EulerAngles(m_localRotation); }
+    void set_localEulerAngles(const Vector3& e) { m_localRotation = Quat::Euler(e); }
+
+    Vector3 position() const;
+    void set_position(const Vector3& p);
+    Quaternion rotation() const;
+    void set_rotation(const Quaternion& q);
+    Vector3 eulerAngles() const { return Quat::EulerAngles(rotation()); }
+    void set_eulerAngles(const Vector3& e) { set_rotation(Quat::Euler(e)); }
+    Vector3 lossyScale() const;
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vec3::forward; }
+    void set_forward(const Vector3& f) { set_rotation(Quat::LookRotation(f)); }
+    Vector3 right() const { return rotation() * Vec3::right; }
+    Vector3 up() const { return rotation() * Vec3::up; }
+
+    Matrix4x4 localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return Quat::Inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+    Vector3 InverseTransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& d, Space space = Space::Self);
+    void Rotate(const Vector3& euler, Space space = Space::Self);
+    void Rotate(const Vector3& axis, float degrees, Space space = Space::Self);
+    void RotateAround(const Vector3& point, const Vector3& axis, float degrees);
+    void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vec3::up);
+    void LookAt(const Transform* target, const Vector3& worldUp = Vec3::up) { LookAt(target->position(), worldUp); }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void RemoveChild(Transform* child);
+    Transform* m_parent = nullptr;
+    std::vector<Transform*> m_children;
+    Vector3 m_localPosition{0.f};
+    Quaternion m_localRotation{1, 0, 0, 0};
+    Vector3 m_localScale{1.f};
+};
+
+class GameObject final : public Object {
+public:
+    // A new active object at the root of the active scene.
+    static GameObject* Create(const std::string& name = "GameObject");
+
+    Transform* transform() const { return m_transform; }
+    Scene* scene() const { return m_scene; }
+
+    const std::string& tag() const { return m_tag; }
+    void set_tag(std::string t) { m_tag = std::move(t); }
+    bool CompareTag(const std::string& t) const { return m_tag == t; }
+    int layer() const { return m_layer; }
+    void set_layer(int l) { m_layer = l; }
+
+    bool activeSelf() const { return m_activeSelf; }
+    bool activeInHierarchy() const;
+    void SetActive(bool active);
+    // Templates and other loaded assets: never woken, never updated.
+    bool isAsset() const { return m_isAsset; }
+    bool destroyPending() const { return m_destroyPending; }
+
+    template <class T, class... A>
+    T* AddComponent(A&&... args) {
+        static_assert(std::is_base_of_v<Component, T>);
+        auto c = std::make_unique<T>(std::forward<A>(args)...);
+        T* raw = c.get();
+        Attach(std::move(c), CallbackMaskOf<T>());
+        return raw;
+    }
+    // Adds a component of a registered type by name (null if unknown).
+    Component* AddComponent(const TypeInfo* type);
+
+    template <class T> T* GetComponent() const {
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponents() const {
+        std::vector<T*> out;
+        for (auto& c : m_components)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+        T* found = nullptr;
+        VisitHierarchy(includeInactive, [&](const GameObject* g) {
+            if (found) return false;
+            found = g->GetComponent<T>();
+            return !found;
+        });
+        return found;
+    }
+    template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        VisitHierarchy(includeInactive, [&](const GameObject* g) {
+            for (T* t : g->GetComponents<T>()) out.push_back(t);
+            return true;
+        });
+        return out;
+    }
+    template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+        for (const GameObject* g = this; g; g = g->parentObject())
+            if (includeInactive || g->activeInHierarchy())
+                if (T* t = g->GetComponent<T>()) return t;
+        return nullptr;
+    }
+    template <class T> std::vector<T*> GetComponentsInParent(bool includeInactive = false) const {
+        std::vector<T*> out;
+        for (const GameObject* g = this; g; g = g->parentObject())
+            if (includeInactive || g->activeInHierarchy())
+                for (T* t : g->GetComponents<T>()) out.push_back(t);
+        return out;
+    }
+    Component* GetComponent(const TypeInfo* type) const;
+    const std::vector<std::unique_ptr<Component>>& components() const { return m_components; }
+    GameObject* parentObject() const;
+
+    // Calls fn on this object and its descendants, parents first; fn returns false to stop.
+    template <class Fn>
+    bool VisitHierarchy(bool includeInactive, Fn&& fn) const {
+        if (!includeInactive && !(m_isAsset ? m_activeSelf : activeInHierarchy())) return true;
+        if (!fn(this)) return false;
+        for (Transform* c : m_transform->m_children)
+            if (!c->gameObject()->VisitHierarchy(includeInactive, fn)) return false;
+        return true;
+    }
+
+    // First active object with this name in the loaded scenes; a path "A/B" searches from a root.
+    static GameObject* Find(const std::string& name);
+    static GameObject* FindWithTag(const std::string& tag);
+    static std::vector<GameObject*> FindGameObjectsWithTag(const std::string& tag);
+
+    ~GameObject() override;
+
+private:
+    friend class World;
+    friend class Transform;
+    friend class Component;
+    GameObject();
+    void Attach(std::unique_ptr<Component> c, uint8_t callbacks);
+
+    Transform* m_transform = nullptr;
+    std::vector<std::unique_ptr<Component>> m_components;
+    Scene* m_scene = nullptr;
+    std::string m_tag = "Untagged";
+    int m_layer = 0;
+    bool m_activeSelf = true;
+    bool m_isAsset = false;
+    bool m_destroyPending = false;
+    bool m_activating = false;
+};
+
+template <class T> T* Component::GetComponent() const { return m_gameObject ? m_gameObject->GetComponent<T>() : nullptr; }
+template <class T> T* Component::GetComponentInChildren(bool i) const {
+    return m_gameObject ? m_gameObject->GetComponentInChildren<T>(i) : nullptr;
+}
+template <class T> T* Component::GetComponentInParent(bool i) const {
+    return m_gameObject ? m_gameObject->GetComponentInParent<T>(i) : nullptr;
+}
+template <class T> std::vector<T*> Component::GetComponents() const {
+    return m_gameObject ? m_gameObject->GetComponents<T>() : std::vector<T*>{};
+}
+template <class T> std::vector<T*> Component::GetComponentsInChildren(bool i) const {
+    return m_gameObject ? m_gameObject->GetComponentsInChildren<T>(i) : std::vector<T*>{};
+}
+
+// Object creation, destruction and the per-frame callback lists.
+class World {
+public:
+    // Destroys at the end of the frame (or after delay seconds of game time); children go too.
+    static void Destroy(Object* obj, float delay = 0.f);
+    static void DestroyImmediate(Object* obj);
+
+    // Clones a whole object tree; references inside the tree point into the clone.
+    static GameObject* Instantiate(const GameObject* original);
+    static GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays = false);
+    static GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
+                                   Transform* parent = nullptr);
+    template <class T>
+    static T* Instantiate(const T* originalComponent, const Vector3& position, const Quaternion& rotation,
+                          Transform* parent = nullptr) {
+        if (!originalComponent) return nullptr;
+        GameObject* g = Instantiate(originalComponent->gameObject(), position, rotation, parent);
+        return g ? g->template GetComponent<T>() : nullptr;
+    }
+
+    // Every live component of a type in the loaded scenes, in hierarchy order.
+    template <class T>
+    static std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+        std::vector<T*> out;
+        ForEachLoadedRoot([&](GameObject* root) {
+            for (T* t : root->GetComponentsInChildren<T>(includeInactive))
+                if (includeInactive || !std::is_base_of_v<Behaviour, T> || IsEnabledBehaviour(t)) out.push_back(t);
+        });
+        return out;
+    }
+    template <class T>
+    static T* FindObjectOfType(bool includeInactive = false) {
+        auto all = FindObjectsOfType<T>(includeInactive);
+        return all.empty() ? nullptr : all.front();
+    }
+    static void ForEachLoadedRoot(const std::function<void(GameObject*)>& fn);
+
+    // Frame phases, called by the runner.
+    static void RunStarts();
+    static void RunFixedUpdate();
+    static void RunUpdate();
+    static void RunLateUpdate();
+    static void ProcessDestroys();
+    static void BroadcastPause(bool paused);
+    static void BroadcastFocus(bool focused);
+    static void BroadcastQuit();
+
+    // Builds objects without callbacks; the caller wakes the roots afterwards.
+    static GameObject* NewObject(const std::string& name, Scene* scene, bool asAsset);
+    // Awake and OnEnable for every active object under root (after a load or instantiate).
+    static void Activate(GameObject* root);
+    static void MoveToScene(GameObject* root, Scene* scene);
+
+    static size_t UpdateListSize();
+    static bool Building();
+    static void Reset();
+
+private:
+    template <class T>
+    static bool IsEnabledBehaviour(T* t) {
+        if constexpr (std::is_base_of_v<Behaviour, T>) return static_cast<Behaviour*>(t)->enabled();
+        return true;
+    }
+    friend class GameObject;
+    friend class Transform;
+    friend class Behaviour;
+    friend class MonoBehaviour;
+    static void EnableBehaviour(Behaviour* b);
+    static void DisableBehaviour(Behaviour* b);
+    static void WakeComponent(Component* c);
+    static void OnActivated(GameObject* g);
+    static void OnDeactivated(GameObject* g);
+    static void DestroyNow(GameObject* g);
+    static void DestroyComponentNow(Component* c);
+};
+
+// While alive, new objects and components are built without callbacks (loaders).
+struct BuildScope {
+    BuildScope();
+    ~BuildScope();
+    BuildScope(const BuildScope&) = delete;
+    BuildScope& operator=(const BuildScope&) = delete;
+};
+
+// Shorthands in the engine's own spelling.
+inline void Destroy(Object* obj, float delay = 0.f) { World::Destroy(obj, delay); }
+template <class T>
+inline T* Instantiate(const T* original) {
+    if constexpr (std::is_same_v<T, GameObject>) return World::Instantiate(original);
+    else {
+        GameObject* g = original ? World::Instantiate(original->gameObject()) : nullptr;
+        return g ? g->template GetComponent<T>() : nullptr;
+    }
+}
+
+}  // namespace engine

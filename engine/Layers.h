@@ -1,0 +1,18 @@
+#pragma once
+// The project's 32 physics and render layers, and masks built from them.
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+
+namespace engine {
+
+class LayerMask {
+public:
+    static int NameToLayer(const std::string& name);  // -1 when unknown
+    static std::string LayerToName(int layer);        // empty when unnamed
+    static uint32_t GetMask(std::initializer_list<const char*> names);
+    static constexpr int kLayerCount = 32;
+    static constexpr uint32_t kEverything = 0xFFFFFFFFu;
+};
+
+}  // namespace engine
