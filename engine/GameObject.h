@@ -15,6 +15,8 @@ namespace engine {
 class GameObject;
 class Transform;
 class Scene;
+class Collider;
+class Collision;
 struct TypeInfo;
 
 // Which per-frame callbacks a behaviour type overrides.
@@ -84,6 +86,13 @@ public:
     virtual void OnApplicationPause(bool /*paused*/) {}
     virtual void OnApplicationFocus(bool /*focused*/) {}
     virtual void OnApplicationQuit() {}
+    // Physics contacts, delivered after each fixed step.
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(Collision* /*collision*/) {}
+    virtual void OnCollisionStay(Collision* /*collision*/) {}
+    virtual void OnCollisionExit(Collision* /*collision*/) {}
 
     // Runs the routine at once up to its first wait. Not started (null handle) on an inactive object.
     RoutineHandle StartRoutine(Routine routine);
