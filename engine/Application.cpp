@@ -130,6 +130,14 @@ void Screen::SetSafeArea(Rect r) {
     S().safeArea = r;
     S().safeAreaSet = true;
 }
-void Screen::SetOrientation(ScreenOrientation o) { S().orientation = o; }
+void Screen::SetOrientation(ScreenOrientation o) {
+    if (S().orientation == o) return;
+    S().orientation = o;
+    orientationChanged().Invoke(o);
+}
+Event<ScreenOrientation>& Screen::orientationChanged() {
+    static Event<ScreenOrientation>& e = *new Event<ScreenOrientation>();
+    return e;
+}
 
 }  // namespace engine

@@ -70,6 +70,8 @@ public:
     static void SetResolution(int width, int height, float dpi);
     static void SetSafeArea(Rect r);
     static void SetOrientation(ScreenOrientation o);
+    // Raised by SetOrientation when the orientation changes.
+    static Event<ScreenOrientation>& orientationChanged();
 };
 
 }  // namespace engine

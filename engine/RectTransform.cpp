@@ -1,0 +1,216 @@
+#include "engine/RectTransform.h"
+
+#include <cmath>
+
+#include "engine/Application.h"
+
+namespace engine {
+
+ENGINE_REGISTER(RectTransform);
+
+void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
+    t.field("m_anchorMin", &RectTransform::m_anchorMin)
+        .field("m_anchorMax", &RectTransform::m_anchorMax)
+        .field("m_pivot", &RectTransform::m_pivot)
+        .field("m_sizeDelta", &RectTransform::m_sizeDelta)
+        .field("m_anchoredPosition", &RectTransform::m_anchoredPosition);
+}
+
+// ---------------------------------------------------------------- projection
+
+Rect ViewProjector::Area() const {
+    if (pixelRect.width > 0 && pixelRect.height > 0) return pixelRect;
+    return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
+}
+
+Vector3 ViewProjector::WorldToScreenPoint(const Vector3& world) const {
+    const Rect a = Area();
+    const Vector3 v = Quat::Inverse(rotation) * (world - position);
+    const float aspect = a.height > 0 ? a.width / a.height : 1.f;
+    float nx, ny;
+    if (orthographic) {
+        nx = v.x / (orthographicSize * aspect);
+        ny = v.y / orthographicSize;
+    } else {
+        const float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        const float z = std::fabs(v.z) > 1e-6f ? v.z : 1e-6f;
+        nx = v.x / (z * t * aspect);
+        ny = v.y / (z * t);
+    }
+    return {a.x + (nx + 1.f) * 0.5f * a.width, a.y + (ny + 1.f) * 0.5f * a.height, v.z};
+}
+
+Vector3 ViewProjector::ScreenToWorldPoint(const Vector3& s) const {
+    const Rect a = Area();
+    const float aspect = a.height > 0 ? a.width / a.height : 1.f;
+    const float nx = a.width > 0 ? (s.x - a.x) / a.width * 2.f - 1.f : 0.f;
+    const float ny = a.height > 0 ? (s.y - a.y) / a.height * 2.f - 1.f : 0.f;
+    Vector3 v;
+    if (orthographic) {
+        v = {nx * orthographicSize * aspect, ny * orthographicSize, s.z};
+    } else {
+        const float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
+        v = {nx * s.z * t * aspect, ny * s.z * t, s.z};
+    }
+    return position + rotation * v;
+}
+
+// ---------------------------------------------------------------- rect transform
+
+RectTransform* RectTransform::parentRect() const {
+    Transform* p = transform() ? transform()->parent() : nullptr;
+    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+}
+
+Rect RectTransform::rect() const {
+    Vector2 parentSize{0.f};
+    if (RectTransform* p = parentRect()) {
+        Rect pr = p->rect();
+        parentSize = {pr.width, pr.height};
+    }
+    const Vector2 size = (m_anchorMax - m_anchorMin) * parentSize + m_sizeDelta;
+    return Rect{-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
+}
+
+Vector2 RectTransform::AnchorReference() const {
+    RectTransform* p = parentRect();
+    if (!p) return Vector2(0.f);
+    const Rect pr = p->rect();
+    const Vector2 pmin{pr.x, pr.y}, psize{pr.width, pr.height};
+    const Vector2 amin = pmin + m_anchorMin * psize;
+    const Vector2 amax = pmin + m_anchorMax * psize;
+    return amin + (amax - amin) * m_pivot;
+}
+
+void RectTransform::Sync() {
+    if (!m_hasWritten || !transform()) return;
+    const Vector3 lp = transform()->localPosition();
+    const Vector2 now{lp.x, lp.y};
+    if (now != m_written) {
+        m_anchoredPosition += now - m_written;
+        m_written = now;
+    }
+}
+
+void RectTransform::Apply() {
+    if (!transform()) return;
+    Sync();
+    if (!parentRect()) return;  // a root rectangle keeps its Transform (canvases place themselves)
+    Vector3 lp = transform()->localPosition();
+    const Vector2 p = AnchorReference() + m_anchoredPosition;
+    lp.x = p.x;
+    lp.y = p.y;
+    transform()->set_localPosition(lp);
+    m_written = p;
+    m_hasWritten = true;
+}
+
+void RectTransform::ApplyTree() {
+    Apply();
+    if (!transform()) return;
+    for (Transform* c : transform()->children())
+        if (auto* r = c->gameObject()->GetComponent<RectTransform>()) r->ApplyTree();
+}
+
+Vector2 RectTransform::anchoredPosition() {
+    Sync();
+    return m_anchoredPosition;
+}
+
+void RectTransform::set_anchoredPosition(Vector2 v) {
+    Sync();
+    m_anchoredPosition = v;
+    Apply();
+}
+
+void RectTransform::set_anchorMin(Vector2 v) {
+    Sync();
+    m_anchorMin = v;
+    ApplyTree();
+}
+void RectTransform::set_anchorMax(Vector2 v) {
+    Sync();
+    m_anchorMax = v;
+    ApplyTree();
+}
+void RectTransform::set_pivot(Vector2 v) {
+    Sync();
+    m_pivot = v;
+    ApplyTree();
+}
+void RectTransform::set_sizeDelta(Vector2 v) {
+    Sync();
+    m_sizeDelta = v;
+    ApplyTree();
+}
+
+void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
+    if (axis != 0 && axis != 1) return;
+    Vector2 parentSize{0.f};
+    if (RectTransform* p = parentRect()) parentSize = {p->rect().width, p->rect().height};
+    Vector2 sd = m_sizeDelta;
+    sd[axis] = size - (m_anchorMax[axis] - m_anchorMin[axis]) * parentSize[axis];
+    set_sizeDelta(sd);
+}
+
+std::array<Vector3, 4> RectTransform::GetLocalCorners() const {
+    const Rect r = rect();
+    return {Vector3{r.x, r.y, 0}, Vector3{r.x, r.y + r.height, 0}, Vector3{r.x + r.width, r.y + r.height, 0},
+            Vector3{r.x + r.width, r.y, 0}};
+}
+
+std::array<Vector3, 4> RectTransform::GetWorldCorners() {
+    Sync();
+    auto c = GetLocalCorners();
+    if (transform())
+        for (auto& v : c) v = transform()->TransformPoint(v);
+    return c;
+}
+
+// ---------------------------------------------------------------- utility
+
+Vector2 RectTransformUtility::WorldToScreenPoint(const ScreenProjector* cam, const Vector3& world) {
+    if (!cam) return {world.x, world.y};
+    const Vector3 s = cam->WorldToScreenPoint(world);
+    return {s.x, s.y};
+}
+
+bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 sp,
+                                                              const ScreenProjector* cam, Vector3& out) {
+    out = Vector3(0.f);
+    if (!IsAlive(rect) || !rect->transform()) return false;
+    Vector3 origin, dir;
+    if (!cam) {
+        origin = {sp.x, sp.y, -1.f};
+        dir = {0, 0, 1};
+    } else {
+        origin = cam->ScreenToWorldPoint({sp.x, sp.y, 1.f});
+        dir = cam->ScreenToWorldPoint({sp.x, sp.y, 2.f}) - origin;
+    }
+    Transform* t = rect->transform();
+    const Vector3 normal = t->rotation() * Vec3::forward;
+    const float denom = glm::dot(dir, normal);
+    if (std::fabs(denom) < 1e-9f) return false;
+    const float d = glm::dot(t->position() - origin, normal) / denom;
+    out = origin + dir * d;
+    return true;
+}
+
+bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 sp,
+                                                              const ScreenProjector* cam, Vector2& local) {
+    local = Vector2(0.f);
+    Vector3 w;
+    if (!ScreenPointToWorldPointInRectangle(rect, sp, cam, w)) return false;
+    const Vector3 l = rect->transform()->InverseTransformPoint(w);
+    local = {l.x, l.y};
+    return true;
+}
+
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 sp, const ScreenProjector* cam) {
+    Vector2 l;
+    if (!ScreenPointToLocalPointInRectangle(rect, sp, cam, l)) return false;
+    const Rect r = rect->rect();
+    return l.x >= r.x && l.x <= r.x + r.width && l.y >= r.y && l.y <= r.y + r.height;
+}
+
+}  // namespace engine

@@ -1,0 +1,107 @@
+#pragma once
+// Rectangles of the interface and the conversions between world, screen and
+// a rectangle's local space.
+//
+// `Transform` is final and built into every object, so the rectangle data
+// lives in a `RectTransform` component beside it. The component drives the
+// Transform's local x and y: local position = anchor reference point (from the
+// parent rectangle, the anchors and the pivot) + anchored position. Code that
+// writes the Transform's local position directly is honoured: the next read or
+// layout pass takes the change into the anchored position. z, rotation and
+// scale stay the Transform's own.
+//
+// Registered fields (RectTransform): m_anchorMin, m_anchorMax, m_pivot,
+// m_sizeDelta, m_anchoredPosition (each a 2-vector).
+#include <array>
+
+#include "engine/GameObject.h"
+#include "engine/Reflection.h"
+
+namespace engine {
+
+// What the interface needs of a camera: point projection both ways. Screen
+// points are pixels from the bottom left; z is the distance along the view.
+class ScreenProjector {
+public:
+    virtual ~ScreenProjector() = default;
+    virtual Vector3 WorldToScreenPoint(const Vector3& world) const = 0;
+    virtual Vector3 ScreenToWorldPoint(const Vector3& screen) const = 0;
+};
+
+// A plain perspective or orthographic view over a pixel area; cameras may use it.
+class ViewProjector : public ScreenProjector {
+public:
+    Vector3 position{0.f};
+    Quaternion rotation{1, 0, 0, 0};
+    float fieldOfView = 60.f;  // vertical, degrees
+    bool orthographic = false;
+    float orthographicSize = 5.f;  // half height in world units
+    Rect pixelRect{0, 0, 0, 0};    // empty: the whole screen
+
+    Vector3 WorldToScreenPoint(const Vector3& world) const override;
+    Vector3 ScreenToWorldPoint(const Vector3& screen) const override;
+
+private:
+    Rect Area() const;
+};
+
+class RectTransform final : public Component {
+    ENGINE_TYPE(RectTransform, Component)
+public:
+    static void Reflect(TypeBuilder<RectTransform>& t);
+
+    Vector2 anchorMin() const { return m_anchorMin; }
+    void set_anchorMin(Vector2 v);
+    Vector2 anchorMax() const { return m_anchorMax; }
+    void set_anchorMax(Vector2 v);
+    Vector2 pivot() const { return m_pivot; }
+    void set_pivot(Vector2 v);
+    Vector2 sizeDelta() const { return m_sizeDelta; }
+    void set_sizeDelta(Vector2 v);
+    Vector2 anchoredPosition();
+    void set_anchoredPosition(Vector2 v);
+    // Sets the size along an axis (0 x, 1 y) from the anchors.
+    void SetSizeWithCurrentAnchors(int axis, float size);
+
+    // The rectangle in local space (origin at the pivot).
+    Rect rect() const;
+    // Corners in world space: bottom left, top left, top right, bottom right.
+    std::array<Vector3, 4> GetWorldCorners();
+    std::array<Vector3, 4> GetLocalCorners() const;
+
+    RectTransform* parentRect() const;
+    // Writes the Transform's local position from the rectangle values (and takes in
+    // an outside change of it first).
+    void Apply();
+    // Apply for this rectangle and every rectangle below it.
+    void ApplyTree();
+
+protected:
+    void EngineAwake() override { Apply(); }
+
+private:
+    void Sync();
+    Vector2 AnchorReference() const;
+    Vector2 m_anchorMin{0.5f, 0.5f};
+    Vector2 m_anchorMax{0.5f, 0.5f};
+    Vector2 m_pivot{0.5f, 0.5f};
+    Vector2 m_sizeDelta{100.f, 100.f};
+    Vector2 m_anchoredPosition{0.f};
+    Vector2 m_written{0.f};
+    bool m_hasWritten = false;
+};
+
+class RectTransformUtility {
+public:
+    // A null projector means screen-space overlay, where world units are screen pixels.
+    static Vector2 WorldToScreenPoint(const ScreenProjector* cam, const Vector3& world);
+    // The point on the rectangle's plane under a screen point, in its local space; false when
+    // the view ray runs parallel to the plane or the rectangle is missing.
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, const ScreenProjector* cam,
+                                                   Vector2& localPoint);
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, const ScreenProjector* cam,
+                                                   Vector3& worldPoint);
+    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, const ScreenProjector* cam);
+};
+
+}  // namespace engine
