@@ -39,17 +39,21 @@ GameObject* UITestDriver::FindElement(const std::string& pathOrName) {
     return found;
 }
 
+// Each step brings the layout up to date first, so elements made since the last frame are hit.
 void UITestDriver::Press(Vector2 p) {
+    Canvas::ForceUpdateCanvases();
     Input::InjectPointerDown(p);
     Player::Step();
 }
 
 void UITestDriver::MoveTo(Vector2 p) {
+    Canvas::ForceUpdateCanvases();
     Input::InjectPointerMove(p);
     Player::Step();
 }
 
 void UITestDriver::Release(Vector2 p) {
+    Canvas::ForceUpdateCanvases();
     Input::InjectPointerUp(p);
     Player::Step();
 }
