@@ -237,38 +237,37 @@ void BindKey(sqlite3_stmt* st, std::string_view key) {
 }
 }  // namespace
 
-std::optional<LocalStore::Data> LocalStore::Read(std::string_view key, Kind kind) {
-    std::optional<Data> out;
+std::optional<LocalStore::Stored> LocalStore::Read(std::string_view key, Kind kind) {
+    std::optional<Stored> out;
     Run(Statement::Select, [&](sqlite3_stmt* st) {
         BindKey(st, key);
         int rc = sqlite3_step(st);
         if (rc != SQLITE_ROW || sqlite3_column_int64(st, 0) != static_cast<int>(kind)) return rc;
         const int type = sqlite3_column_type(st, 1);
+        Stored v;
         switch (kind) {
             case Kind::Bool:
             case Kind::Int:
             case Kind::Long:
-                if (type == SQLITE_INTEGER) out = Data(static_cast<int64_t>(sqlite3_column_int64(st, 1)));
+                if (type != SQLITE_INTEGER) return rc;
+                v.integer = sqlite3_column_int64(st, 1);
                 break;
             case Kind::Float:
                 // SQLite keeps a NaN as NULL.
-                if (type == SQLITE_NULL) out = Data(std::numeric_limits<double>::quiet_NaN());
-                else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) out = Data(sqlite3_column_double(st, 1));
+                if (type == SQLITE_NULL) v.real = std::numeric_limits<double>::quiet_NaN();
+                else if (type == SQLITE_FLOAT || type == SQLITE_INTEGER) v.real = sqlite3_column_double(st, 1);
+                else return rc;
                 break;
             case Kind::Text:
             case Kind::Json:
-                if (type == SQLITE_TEXT) {
-                    const char* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
-                    out = Data(std::string(t ? t : "", static_cast<size_t>(sqlite3_column_bytes(st, 1))));
-                }
+            case Kind::IntList: {
+                if (type != (kind == Kind::IntList ? SQLITE_BLOB : SQLITE_TEXT)) return rc;
+                const void* p = kind == Kind::IntList ? sqlite3_column_blob(st, 1) : sqlite3_column_text(st, 1);
+                if (p) v.bytes.assign(static_cast<const char*>(p), static_cast<size_t>(sqlite3_column_bytes(st, 1)));
                 break;
-            case Kind::IntList:
-                if (type == SQLITE_BLOB) {
-                    const char* b = static_cast<const char*>(sqlite3_column_blob(st, 1));
-                    out = Data(std::string(b ? b : "", static_cast<size_t>(sqlite3_column_bytes(st, 1))));
-                }
-                break;
+            }
         }
+        out = std::move(v);
         return rc;
     });
     return out;
@@ -276,38 +275,45 @@ std::optional<LocalStore::Data> LocalStore::Read(std::string_view key, Kind kind
 
 std::optional<int64_t> LocalStore::ReadInteger(std::string_view key, Kind kind, int64_t min, int64_t max) {
     auto v = Read(key, kind);
-    if (!v) return std::nullopt;
-    int64_t i = std::get<int64_t>(*v);
-    if (i < min || i > max) return std::nullopt;
-    return i;
+    if (!v || v->integer < min || v->integer > max) return std::nullopt;
+    return v->integer;
 }
 
 std::optional<float> LocalStore::ReadFloat(std::string_view key) {
     auto v = Read(key, Kind::Float);
     if (!v) return std::nullopt;
-    double d = std::get<double>(*v);
-    if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) return std::nullopt;
-    return static_cast<float>(d);
+    if (std::isfinite(v->real) && std::fabs(v->real) > std::numeric_limits<float>::max()) return std::nullopt;
+    return static_cast<float>(v->real);
 }
 
 std::optional<std::string> LocalStore::ReadBytes(std::string_view key, Kind kind) {
     auto v = Read(key, kind);
     if (!v) return std::nullopt;
-    return std::get<std::string>(std::move(*v));
+    return std::move(v->bytes);
 }
 
-bool LocalStore::Write(std::string_view key, Kind kind, const Data& value) {
+template <class Bind>
+bool LocalStore::Write(std::string_view key, Kind kind, Bind&& bindValue) {
     return Run(Statement::Upsert, [&](sqlite3_stmt* st) {
         BindKey(st, key);
         sqlite3_bind_int(st, 2, static_cast<int>(kind));
-        if (auto* i = std::get_if<int64_t>(&value)) sqlite3_bind_int64(st, 3, *i);
-        else if (auto* d = std::get_if<double>(&value)) sqlite3_bind_double(st, 3, *d);
-        else {
-            const std::string& bytes = std::get<std::string>(value);
-            if (kind == Kind::IntList) sqlite3_bind_blob64(st, 3, bytes.data(), bytes.size(), SQLITE_STATIC);
-            else sqlite3_bind_text64(st, 3, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8);
-        }
+        bindValue(st);
         return sqlite3_step(st);
+    });
+}
+
+bool LocalStore::WriteInteger(std::string_view key, Kind kind, int64_t value) {
+    return Write(key, kind, [&](sqlite3_stmt* st) { sqlite3_bind_int64(st, 3, value); });
+}
+
+bool LocalStore::WriteFloat(std::string_view key, float value) {
+    return Write(key, Kind::Float, [&](sqlite3_stmt* st) { sqlite3_bind_double(st, 3, value); });
+}
+
+bool LocalStore::WriteBytes(std::string_view key, Kind kind, std::string_view bytes) {
+    return Write(key, kind, [&](sqlite3_stmt* st) {
+        if (kind == Kind::IntList) sqlite3_bind_blob64(st, 3, bytes.data(), bytes.size(), SQLITE_STATIC);
+        else sqlite3_bind_text64(st, 3, bytes.data(), bytes.size(), SQLITE_STATIC, SQLITE_UTF8);
     });
 }
 

@@ -10,7 +10,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -22,21 +21,21 @@ public:
     // Stored with every value; a read of another kind reads as absent.
     enum class Kind : int { Bool = 1, Int = 2, Long = 3, Float = 4, Text = 5, IntList = 6, Json = 7 };
 
-    // Integer kinds hold int64_t, Float holds double, the others hold bytes.
-    using Data = std::variant<int64_t, double, std::string>;
-
     // label names the store in log lines; applicationId marks its files.
     LocalStore(std::string label, std::string path, uint32_t applicationId);
     ~LocalStore();
     LocalStore(const LocalStore&) = delete;
     LocalStore& operator=(const LocalStore&) = delete;
 
-    std::optional<Data> Read(std::string_view key, Kind kind);
     // Typed reads; a value outside the range reads as absent.
     std::optional<int64_t> ReadInteger(std::string_view key, Kind kind, int64_t min, int64_t max);
     std::optional<float> ReadFloat(std::string_view key);
+    // Text, JSON text or a list's bytes.
     std::optional<std::string> ReadBytes(std::string_view key, Kind kind);
-    bool Write(std::string_view key, Kind kind, const Data& value);
+
+    bool WriteInteger(std::string_view key, Kind kind, int64_t value);
+    bool WriteFloat(std::string_view key, float value);
+    bool WriteBytes(std::string_view key, Kind kind, std::string_view bytes);
     bool Has(std::string_view key);
     bool Delete(std::string_view key);
     bool DeleteAll();
@@ -55,6 +54,16 @@ public:
 private:
     enum class Step { Ok, Damaged, Failed };
     enum class Statement { Select, Upsert, Exists, Remove, RemoveAll, Count };
+    // One stored value; which member holds it follows the kind.
+    struct Stored {
+        int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+
+    std::optional<Stored> Read(std::string_view key, Kind kind);
+    template <class Bind>
+    bool Write(std::string_view key, Kind kind, Bind&& bindValue);
 
     bool EnsureOpen();
     Step OpenFile(std::string& problem);

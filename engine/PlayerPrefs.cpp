@@ -28,7 +28,7 @@ LocalStore& Store() {
 }  // namespace
 
 bool PlayerPrefs::SetInt(const std::string& key, int value) {
-    return Store().Write(key, Kind::Int, static_cast<int64_t>(value));
+    return Store().WriteInteger(key, Kind::Int, value);
 }
 
 int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
@@ -37,7 +37,7 @@ int PlayerPrefs::GetInt(const std::string& key, int defaultValue) {
 }
 
 bool PlayerPrefs::SetFloat(const std::string& key, float value) {
-    return Store().Write(key, Kind::Float, static_cast<double>(value));
+    return Store().WriteFloat(key, value);
 }
 
 float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
@@ -45,7 +45,7 @@ float PlayerPrefs::GetFloat(const std::string& key, float defaultValue) {
 }
 
 bool PlayerPrefs::SetString(const std::string& key, const std::string& value) {
-    return Store().Write(key, Kind::Text, value);
+    return Store().WriteBytes(key, Kind::Text, value);
 }
 
 std::string PlayerPrefs::GetString(const std::string& key, const std::string& defaultValue) {

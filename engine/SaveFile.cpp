@@ -44,9 +44,14 @@ LocalStore* Store(const SaveSettings& settings) {
         .first->second.get();
 }
 
-bool Write(const std::string& key, Kind kind, const LocalStore::Data& value, const SaveSettings& settings) {
+bool WriteInteger(const std::string& key, Kind kind, int64_t value, const SaveSettings& settings) {
     LocalStore* s = Store(settings);
-    return s && s->Write(key, kind, value);
+    return s && s->WriteInteger(key, kind, value);
+}
+
+bool WriteBytes(const std::string& key, Kind kind, std::string_view bytes, const SaveSettings& settings) {
+    LocalStore* s = Store(settings);
+    return s && s->WriteBytes(key, kind, bytes);
 }
 
 std::optional<int64_t> ReadInteger(const std::string& key, Kind kind, int64_t min, int64_t max,
@@ -68,7 +73,7 @@ std::string SaveFile::FilePath(const Settings& settings) {
 }
 
 bool SaveFile::SetBool(const std::string& key, bool value, const Settings& settings) {
-    return Write(key, Kind::Bool, int64_t{value ? 1 : 0}, settings);
+    return WriteInteger(key, Kind::Bool, value ? 1 : 0, settings);
 }
 
 bool SaveFile::GetBool(const std::string& key, bool defaultValue, const Settings& settings) {
@@ -77,7 +82,7 @@ bool SaveFile::GetBool(const std::string& key, bool defaultValue, const Settings
 }
 
 bool SaveFile::SetInt(const std::string& key, int value, const Settings& settings) {
-    return Write(key, Kind::Int, int64_t{value}, settings);
+    return WriteInteger(key, Kind::Int, value, settings);
 }
 
 int SaveFile::GetInt(const std::string& key, int defaultValue, const Settings& settings) {
@@ -86,7 +91,7 @@ int SaveFile::GetInt(const std::string& key, int defaultValue, const Settings& s
 }
 
 bool SaveFile::SetLong(const std::string& key, int64_t value, const Settings& settings) {
-    return Write(key, Kind::Long, value, settings);
+    return WriteInteger(key, Kind::Long, value, settings);
 }
 
 int64_t SaveFile::GetLong(const std::string& key, int64_t defaultValue, const Settings& settings) {
@@ -96,7 +101,8 @@ int64_t SaveFile::GetLong(const std::string& key, int64_t defaultValue, const Se
 }
 
 bool SaveFile::SetFloat(const std::string& key, float value, const Settings& settings) {
-    return Write(key, Kind::Float, static_cast<double>(value), settings);
+    LocalStore* s = Store(settings);
+    return s && s->WriteFloat(key, value);
 }
 
 float SaveFile::GetFloat(const std::string& key, float defaultValue, const Settings& settings) {
@@ -105,7 +111,7 @@ float SaveFile::GetFloat(const std::string& key, float defaultValue, const Setti
 }
 
 bool SaveFile::SetString(const std::string& key, const std::string& value, const Settings& settings) {
-    return Write(key, Kind::Text, value, settings);
+    return WriteBytes(key, Kind::Text, value, settings);
 }
 
 std::string SaveFile::GetString(const std::string& key, const std::string& defaultValue, const Settings& settings) {
@@ -120,7 +126,7 @@ bool SaveFile::SetIntList(const std::string& key, const std::vector<int>& value,
         auto u = static_cast<uint32_t>(v);
         for (int b = 0; b < 4; ++b) bytes.push_back(static_cast<char>((u >> (8 * b)) & 0xff));
     }
-    return Write(key, Kind::IntList, bytes, settings);
+    return WriteBytes(key, Kind::IntList, bytes, settings);
 }
 
 std::vector<int> SaveFile::GetIntList(const std::string& key, const std::vector<int>& defaultValue,
@@ -146,7 +152,7 @@ bool SaveFile::SetJson(const std::string& key, const std::string& json, const Se
         Debug::LogError("SaveFile: record \"" + key + "\" is not JSON text; not written");
         return false;
     }
-    return Write(key, Kind::Json, json, settings);
+    return WriteBytes(key, Kind::Json, json, settings);
 }
 
 std::string SaveFile::GetJson(const std::string& key, const std::string& defaultValue, const Settings& settings) {
