@@ -134,7 +134,10 @@ SingleValueTable CSVParser::ParseAsDictionary(std::string_view text, std::string
 MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, std::string_view sheet) {
     MultiValueTable table;
     table.Sheet = std::string(sheet);
-    const auto lines = SplitLines(Trim(text));
+    const std::string_view trimmed = Trim(text);
+    const auto lines = SplitLines(trimmed);
+    // Error messages count lines of the file, blank lines trimmed away included.
+    const size_t firstLine = static_cast<size_t>(std::count(text.data(), trimmed.data(), '\n'));
     // Header positions to skip: the later copies of a repeated column name.
     std::vector<bool> duplicateColumn;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -146,7 +149,7 @@ MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, s
             for (size_t j = 1; j < table.Columns.size(); ++j) {
                 for (size_t k = 1; k < j; ++k) {
                     if (table.Columns[k] == table.Columns[j] && !duplicateColumn[k]) {
-                        LogDataError(sheet, i, table.Columns[0], table.Columns[j],
+                        LogDataError(sheet, firstLine + i, table.Columns[0], table.Columns[j],
                                      "duplicate column name (the first is kept)");
                         duplicateColumn[j] = true;
                         break;
@@ -157,13 +160,13 @@ MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, s
         }
         const std::string& key = fields.front();
         if (fields.size() > std::max<size_t>(table.Columns.size(), 1)) {
-            LogDataError(sheet, i, key, "#" + std::to_string(table.Columns.size()),
+            LogDataError(sheet, firstLine + i, key, std::string(1, '#').append(std::to_string(table.Columns.size())),
                          "row has " + std::to_string(fields.size()) + " fields but the header only " +
                              std::to_string(table.Columns.size()) + " (row left out)");
             continue;
         }
         if (table.Rows.contains(key)) {
-            LogDataError(sheet, i, key, table.Columns.empty() ? std::string() : table.Columns[0],
+            LogDataError(sheet, firstLine + i, key, table.Columns.empty() ? std::string() : table.Columns[0],
                          "duplicate row key (the first is kept)");
             continue;
         }

@@ -83,7 +83,12 @@ std::string LoadSheet(const char* name) {
     return std::move(*text);
 }
 
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+std::string Quoted(std::string_view s) {
+    std::string out;
+    out.reserve(s.size() + 2);
+    out.append(1, '"').append(s).append(1, '"');
+    return out;
+}
 
 void LogLookupError(const std::string& sheet, std::string_view row, std::string_view column, std::string_view problem) {
     engine::Debug::LogError("MetaData: sheet " + Quoted(sheet) + ", row " + Quoted(row) + ", column " +

@@ -104,6 +104,7 @@ TEST(CSVParser, MultiValueDictionary) {
 TEST(CSVParser, MultiValueDataErrorsAreNamedAndContained) {
     LogCatcher log;
     const char* text =
+        "\n\n"
         "ID,A,B,A\n"
         "r1,1,2,3\n"
         "r2,1,2,3,4\n"
@@ -113,7 +114,8 @@ TEST(CSVParser, MultiValueDataErrorsAreNamedAndContained) {
     ASSERT_EQ(log.errors.size(), 3u);
     EXPECT_NE(log.errors[0].find("column \"A\""), std::string::npos) << log.errors[0];
     EXPECT_NE(log.errors[1].find("row \"r2\""), std::string::npos) << log.errors[1];
-    EXPECT_NE(log.errors[1].find("line 3"), std::string::npos) << log.errors[1];
+    // Lines count from the top of the text, the trimmed blank lines included.
+    EXPECT_NE(log.errors[1].find("line 5"), std::string::npos) << log.errors[1];
     EXPECT_NE(log.errors[2].find("row \"r1\""), std::string::npos) << log.errors[2];
     for (const auto& l : log.errors) EXPECT_NE(l.find("\"Broken\""), std::string::npos) << l;
     // The duplicate column is dropped, the long row left out, the first r1 kept.
