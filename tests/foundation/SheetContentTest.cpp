@@ -64,11 +64,11 @@ protected:
         auto pieces = SplitOn(cell, ' ');
         EXPECT_FALSE(pieces.empty()) << where;
         for (const auto& p : pieces) {
-            auto parts = SplitOn(p, ':');
-            ASSERT_EQ(parts.size(), 2u) << where << ": " << p;
-            EXPECT_TRUE(kPriceCodes.contains(parts[0]) && parts[0] != "RV") << where << ": " << p;
+            auto halves = SplitOn(p, ':');
+            ASSERT_EQ(halves.size(), 2u) << where << ": " << p;
+            EXPECT_TRUE(kPriceCodes.contains(halves[0]) && halves[0] != "RV") << where << ": " << p;
             int q = 0;
-            EXPECT_TRUE(CSVParser::TryParseInt(parts[1], q) && q > 0) << where << ": " << p;
+            EXPECT_TRUE(CSVParser::TryParseInt(halves[1], q) && q > 0) << where << ": " << p;
         }
     }
 };
@@ -184,7 +184,8 @@ TEST_F(ShippedSheets, ItemReferencesResolve) {
     auto hasItem = [](const std::string& id) { return MetaData::ItemData.Rows.contains(id); };
     for (const auto& [id, row] : MetaData::ItemData.Rows)
         EXPECT_FALSE(MetaData::GetString(id, "Name", MetaData::ItemData).empty()) << id;
-    // Items other Parts name: the 1.2.0 weapons with the display names the old save keys use.
+    // Items the game names in code: the weapons of the 1.2.0 save migration, whose old
+    // save keys use these display names.
     const std::map<std::string, std::string> named = {
         {"Weapon_HeavyCrossbow", "Heavy Crossbow"}, {"Weapon_LightningCrossbow", "Lightning Crossbow"},
         {"Weapon_Staff", "Wizard's Staff"}, {"Weapon_Bomb", "Fireball"}};
@@ -221,10 +222,10 @@ TEST_F(ShippedSheets, ItemReferencesResolve) {
     ASSERT_EQ(MetaData::DailyRewardData.Rows.size(), 14u);
     for (int day = 1; day <= 14; ++day) {
         const std::string key = std::to_string(day);
-        auto parts = SplitOn(MetaData::GetString(key, "Reward", MetaData::DailyRewardData), ':');
-        ASSERT_EQ(parts.size(), 2u) << "day " << day;
-        EXPECT_TRUE(hasItem(parts[0])) << "day " << day << ": " << parts[0];
-        EXPECT_GT(CSVParser::ParseInt(parts[1]), 0) << "day " << day;
+        auto halves = SplitOn(MetaData::GetString(key, "Reward", MetaData::DailyRewardData), ':');
+        ASSERT_EQ(halves.size(), 2u) << "day " << day;
+        EXPECT_TRUE(hasItem(halves[0])) << "day " << day << ": " << halves[0];
+        EXPECT_GT(CSVParser::ParseInt(halves[1]), 0) << "day " << day;
         const std::string alt = MetaData::GetString(key, "UseAlternative", MetaData::DailyRewardData);
         EXPECT_TRUE(alt == "true" || alt == "false") << "day " << day;
         EXPECT_FALSE(MetaData::GetString(key, "Sprite", MetaData::DailyRewardData).empty()) << "day " << day;
