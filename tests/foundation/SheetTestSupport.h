@@ -2,6 +2,7 @@
 // Helpers for the design-data tests: a log catcher and a resources folder of
 // hand-written sheets.
 #include <filesystem>
+#include <unistd.h>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,8 @@ class SheetFolder {
 public:
     explicit SheetFolder(const std::string& name)
         : m_previous(engine::Resources::Root()),
-          m_root(std::filesystem::temp_directory_path() / ("arvelle-sheets-" + name)) {
+          m_root(std::filesystem::temp_directory_path() /
+                 ("arvelle-sheets-" + name + "-" + std::to_string(::getpid()))) {
         std::filesystem::remove_all(m_root);
         std::filesystem::create_directories(m_root / "MetaData");
         engine::Resources::SetRoot(m_root.string());
