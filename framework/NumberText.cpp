@@ -69,8 +69,8 @@ std::string General(const Decimal& d, int minimumPrecision) {
         const int exponent = d.scale - 1;
         out.push_back('E');
         out.push_back(exponent < 0 ? '-' : '+');
-        std::string e = std::to_string(std::abs(exponent));
-        if (e.size() < 2) e.insert(0, "0");
+        const std::string e = std::to_string(std::abs(exponent));
+        if (e.size() < 2) out.push_back('0');
         out += e;
     }
     return out;
@@ -110,8 +110,10 @@ std::string FixedFrom(Decimal d, int decimals) {
         body.push_back('.');
         for (int i = 0; i < decimals; ++i) body.push_back(digitAt(d.scale + i));
     }
-    const bool allZero = body.find_first_not_of("0.") == std::string::npos;
-    return (d.negative && !allZero ? "-" : "") + body;
+    std::string out;
+    if (d.negative && body.find_first_not_of("0.") != std::string::npos) out.push_back('-');
+    out += body;
+    return out;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "framework/QLog.h"
 
-#include <optional>
+#include <memory>
 #include <regex>
 
 #include "engine/Application.h"
@@ -15,7 +15,7 @@ struct FilterCache {
     std::string pattern;
     bool ignoreCase = false;
     bool built = false;
-    std::optional<std::regex> regex;  // none when the pattern does not compile
+    std::unique_ptr<std::regex> regex;  // none when the pattern does not compile
 };
 FilterCache g_filter;
 
@@ -28,7 +28,7 @@ bool MatchesFilter(const QLogConfig& config, const std::string& prefix) {
         try {
             auto flags = std::regex::ECMAScript;
             if (config.ignoreCaseInRegex) flags |= std::regex::icase;
-            g_filter.regex.emplace(config.regexFilter, flags);
+            g_filter.regex = std::make_unique<std::regex>(config.regexFilter, flags);
         } catch (const std::regex_error&) {
             engine::Debug::LogWarning("[QLog] The log filter is not a valid regular expression: " + config.regexFilter);
         }

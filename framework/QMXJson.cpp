@@ -1,7 +1,6 @@
 #include "framework/QMXJson.h"
 
 #include <cmath>
-#include <cstdio>
 #include <type_traits>
 
 #include "framework/NetNumber.h"
@@ -248,9 +247,10 @@ void QMXJson::Serializer::SerializeValue(const JsonValue& value) {
 void QMXJson::Serializer::SerializeString(std::string_view text) {
     m_builder.push_back('"');
     const auto escapeUnit = [this](unsigned unit) {
-        char buf[8];
-        std::snprintf(buf, sizeof buf, "\\u%04x", unit);
-        m_builder += buf;
+        static constexpr char DIGITS[] = "0123456789abcdef";
+        m_builder.push_back('\\');
+        m_builder.push_back('u');
+        for (int shift = 12; shift >= 0; shift -= 4) m_builder.push_back(DIGITS[(unit >> shift) & 0xF]);
     };
     size_t pos = 0;
     while (pos < text.size()) {

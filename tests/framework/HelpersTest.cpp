@@ -74,8 +74,7 @@ TEST(ObjectExtensionsTest, PlainDataRoundTripsAndOtherTypesAreRefused) {
 
     test::LogCapture log;
     EXPECT_FALSE(ObjectExtensions::Deserialize<Other>(&*bytes).has_value());
-    auto cut = *bytes;
-    cut.pop_back();
+    const std::vector<uint8_t> cut(bytes->begin(), bytes->end() - 1);
     EXPECT_FALSE(ObjectExtensions::Deserialize<Record>(&cut).has_value());
     const std::vector<uint8_t> tiny{1};
     EXPECT_FALSE(ObjectExtensions::Deserialize<Record>(&tiny).has_value());
