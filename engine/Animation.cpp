@@ -43,15 +43,7 @@ void Codec<WrapMode>::Read(const Json& j, WrapMode& out, LoadContext& ctx) {
 
 void AnimationEvent::Reflect(TypeBuilder<AnimationEvent>& t) {
     RangeField(t, "time", &AnimationEvent::time, 0.f);
-    FieldInfo f;
-    f.name = "functionName";
-    f.read = [](void* obj, const Json& j, LoadContext& ctx) {
-        auto* e = static_cast<AnimationEvent*>(obj);
-        Codec<std::string>::Read(j, e->functionName, ctx);
-        if (e->functionName.empty()) ctx.Error("an animation event needs a function name");
-    };
-    f.write = [](const void* obj, SaveContext&) { return Json(static_cast<const AnimationEvent*>(obj)->functionName); };
-    t.info.fields.push_back(std::move(f));
+    t.field("functionName", &AnimationEvent::functionName);
     t.field("stringParameter", &AnimationEvent::stringParameter)
         .field("floatParameter", &AnimationEvent::floatParameter)
         .field("intParameter", &AnimationEvent::intParameter)
@@ -75,6 +67,13 @@ void AnimationClip::Reflect(TypeBuilder<AnimationClip>& t) {
     f.read = [](void* obj, const Json& j, LoadContext& ctx) {
         auto* clip = static_cast<AnimationClip*>(obj);
         Codec<std::vector<AnimationEvent>>::Read(j, clip->m_events, ctx);
+        for (size_t i = 0; i < clip->m_events.size(); ++i)
+            if (clip->m_events[i].functionName.empty()) {
+                const std::string saved = ctx.fieldPath;
+                ctx.fieldPath += "[" + std::to_string(i) + "]";
+                ctx.Error("an animation event needs a functionName");
+                ctx.fieldPath = saved;
+            }
         SortEvents(clip->m_events);
     };
     f.write = [](const void* obj, SaveContext& ctx) {
