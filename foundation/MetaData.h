@@ -42,6 +42,8 @@ public:
     static bool IsInitialized() { return m_initialized; }
     // Loads every sheet once; later calls do nothing.
     static void Initialize();
+    // Loads every sheet afresh; the error lines logged meanwhile, empty when all is well.
+    static std::vector<std::string> CheckSheets();
     // Empties every table so the next lookup loads the sheets again (tests).
     static void ResetForTests();
 

@@ -1,6 +1,7 @@
 #include "foundation/SaveGeneric.h"
 
 #include "engine/PlayerPrefs.h"
+#include "foundation/SaveLevelInProgress.h"
 
 namespace Save {
 
@@ -36,6 +37,8 @@ void Generic::DeleteSaveData() {
     Initialize();
     engine::PlayerPrefs::DeleteAll();
     engine::SaveFile::DeleteFile(m_defaultData);
+    // The wiped record must not be offered for resumption.
+    LevelInProgress::SaveData.reset();
 }
 
 void Generic::ResetForTests() {

@@ -52,7 +52,8 @@ public:
     static bool HasKey(const std::string& key, const engine::SaveSettings& settings);
     static void RemoveKey(const std::string& key);
     static void RemoveKey(const std::string& key, const engine::SaveSettings& settings);
-    // Every key of the engine's preference store and the whole default save file.
+    // Every key of the engine's preference store, the whole default save file
+    // and the run-resume record in memory.
     static void DeleteSaveData();
     static void Initialize();
 

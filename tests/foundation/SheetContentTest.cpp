@@ -36,10 +36,8 @@ bool IsGearID(const std::string& id) {
 class ShippedSheets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        MetaData::ResetForTests();
         LogCatcher log;
-        MetaData::Initialize();
-        s_loadErrors = log.errors;
+        s_loadErrors = MetaData::CheckSheets();
     }
     static void TearDownTestSuite() { MetaData::ResetForTests(); }
 
