@@ -53,32 +53,24 @@ void Populate(int count) {
     for (int i = 0; i < 3; ++i) Player::Step();  // starts and warm-up
 }
 
-void BM_FrameUpdates(benchmark::State& state) {
+// Steps frames with n components of T; reports allocations per frame and cost per component.
+template <class T>
+void RunFrames(benchmark::State& state, const char* perItem) {
     const int n = static_cast<int>(state.range(0));
-    Populate<Ticker>(n);
+    Populate<T>(n);
     long long before = g_allocations.load();
     for (auto _ : state) Player::Step();
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
-                                                            static_cast<double>(state.iterations()));
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) / frames);
+    state.counters[perItem] = benchmark::Counter(static_cast<double>(n) * frames,
+                                                 benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
     EngineReset::ResetAll();
 }
+
+void BM_FrameUpdates(benchmark::State& state) { RunFrames<Ticker>(state, "ns_per_component"); }
 BENCHMARK(BM_FrameUpdates)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-void BM_FrameRoutineResumes(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    Populate<Waiter>(n);
-    long long before = g_allocations.load();
-    for (auto _ : state) Player::Step();
-    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
-                                                            static_cast<double>(state.iterations()));
-    state.counters["ns_per_resume"] =
-        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    EngineReset::ResetAll();
-}
+void BM_FrameRoutineResumes(benchmark::State& state) { RunFrames<Waiter>(state, "ns_per_resume"); }
 BENCHMARK(BM_FrameRoutineResumes)->Arg(10000)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
