@@ -12,18 +12,26 @@
 
 using namespace engine;
 
+namespace {
+std::string Tag(const char* name, int v) {
+    std::string s(name);
+    s += std::to_string(v);
+    return s;
+}
+}  // namespace
+
 TEST(Events, JoinTwiceRunsTwiceLeaveIsSafeAndJoinDuringRaiseWaitsForTheNextRaise) {
     Event<int> e;
     std::vector<std::string> calls;
-    auto fn = [&](int v) { calls.push_back("a" + std::to_string(v)); };
+    auto fn = [&](int v) { calls.push_back(Tag("a", v)); };
     EventToken t1 = e.Subscribe(fn);
     EventToken t2 = e.Subscribe(fn);
     EventToken late = 0;
     EventToken self = 0;
     self = e.Subscribe([&](int v) {
-        calls.push_back("self" + std::to_string(v));
+        calls.push_back(Tag("self", v));
         e.Unsubscribe(self);  // leaves during the raise
-        if (!late) late = e.Subscribe([&](int w) { calls.push_back("late" + std::to_string(w)); });
+        if (!late) late = e.Subscribe([&](int w) { calls.push_back(Tag("late", w)); });
     });
     e.Invoke(1);
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "a1", "self1"}));
