@@ -4,6 +4,8 @@
 #include <regex>
 
 #include "engine/Application.h"
+#include "engine/Player.h"
+#include "framework/QConfigs.h"
 
 namespace QMX {
 
@@ -18,6 +20,12 @@ struct FilterCache {
     std::unique_ptr<std::regex> regex;  // none when the pattern does not compile
 };
 FilterCache g_filter;
+
+// The cached config points into the loaded assets, which an engine reset unloads.
+[[maybe_unused]] const bool g_resetRegistered = [] {
+    engine::EngineReset::Register("QLog", [] { QLog::ResetForTests(); });
+    return true;
+}();
 
 bool MatchesFilter(const QLogConfig& config, const std::string& prefix) {
     if (!g_filter.built || g_filter.pattern != config.regexFilter || g_filter.ignoreCase != config.ignoreCaseInRegex) {
@@ -72,7 +80,7 @@ void QLog::LogAlways(const QLogPrefix& prefix, std::string_view message) {
 }
 
 const QLogConfig* QLog::Config() {
-    if (!g_config && QLogConfig::HasConfig()) g_config = &QLogConfig::GetConfig();
+    if (!g_config && QConfigs::HasConfig<QLogConfig>()) g_config = QConfigs::GetConfig<QLogConfig>();
     return g_config;
 }
 

@@ -2,17 +2,13 @@
 
 namespace QMX {
 
-namespace {
-bool g_loaded = false;
+void QLogConfig::Reflect(engine::TypeBuilder<QLogConfig>& b) {
+    b.field("canLogOnProd", &QLogConfig::canLogOnProd)
+        .field("isFilteringLogs", &QLogConfig::isFilteringLogs)
+        .field("regexFilter", &QLogConfig::regexFilter)
+        .field("ignoreCaseInRegex", &QLogConfig::ignoreCaseInRegex)
+        .field("iOSNativeLogs", &QLogConfig::iOSNativeLogs);
 }
-
-bool QLogConfig::HasConfig() { return g_loaded; }
-
-QLogConfig& QLogConfig::GetConfig() {
-    static QLogConfig instance;
-    return instance;
-}
-
-void QLogConfig::SetLoaded(bool loaded) { g_loaded = loaded; }
+ENGINE_REGISTER(QLogConfig);
 
 }  // namespace QMX

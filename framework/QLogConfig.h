@@ -1,13 +1,17 @@
 #pragma once
-// Settings of the framework log. Until configuration assets load, one
-// process-wide instance stands in for the asset: HasConfig() tells whether
-// it counts as loaded (false by default) and GetConfig() returns it.
+// Settings of the framework log: a configuration asset (QMXConfigs/QLogConfig).
 #include <string>
+
+#include "framework/AbstractConfig.h"
 
 namespace QMX {
 
-class QLogConfig {
+class QLogConfig : public AbstractConfig {
+    ENGINE_TYPE(QLogConfig, AbstractConfig)
+
 public:
+    static void Reflect(engine::TypeBuilder<QLogConfig>& b);
+
     bool canLogOnProd = false;
     bool isFilteringLogs = false;
     std::string regexFilter;
@@ -19,12 +23,6 @@ public:
     const std::string& RegexFilter() const { return regexFilter; }
     bool IgnoreCaseInRegex() const { return ignoreCaseInRegex; }
     bool IOSNativeLogs() const { return iOSNativeLogs; }
-
-    static bool HasConfig();
-    static QLogConfig& GetConfig();
-    // Marks the instance as loaded (or not); tests reset it with SetLoaded(false)
-    // and by assigning a default QLogConfig to GetConfig().
-    static void SetLoaded(bool loaded);
 };
 
 }  // namespace QMX

@@ -2,6 +2,8 @@
 
 #include <set>
 
+#include "engine/Random.h"
+#include "engine/Reflection.h"
 #include "engine/Resources.h"
 #include "framework/DateTimeUtils.h"
 #include "framework/EnumExtensions.h"
@@ -12,6 +14,8 @@
 #include "framework/PathUtils.h"
 #include "framework/SecureStringGenerator.h"
 #include "framework/StringExtensions.h"
+#include "framework/TypeExtensions.h"
+#include "tests/framework/ConfigTestTypes.h"
 #include "tests/framework/LogCapture.h"
 
 using namespace QMX;
@@ -167,6 +171,46 @@ TEST(FrameworkEventsTest, ListenersReceiveTheArgument) {
     texts.Invoke("hi");
     EXPECT_EQ(got, 5);
     EXPECT_EQ(text, "hi");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TypeExtensionsTest, DerivedTypesComeFromTheReflectionRegistry) {
+    const auto names = [](const std::vector<const engine::TypeInfo*>& types) {
+        std::set<std::string> out;
+        for (const auto* t : types) out.insert(t->name);
+        return out;
+    };
+    const auto fromAbstract = names(QMX::TypeExtensions::GetDerivedTypes(engine::TypeRegistry::Get<QMX::AbstractConfig>()));
+    for (const char* expected : {"QLogConfig", "FeatureConfigBase", "AndroidManifestKeysConfig", "TestFeatureSubConfig"})
+        EXPECT_EQ(fromAbstract.count(expected), 1u) << expected;
+    EXPECT_EQ(fromAbstract.count("AbstractConfig"), 0u);
+    EXPECT_EQ(fromAbstract.count("ConfigsInitializationConfig"), 0u);
+
+    EXPECT_EQ(names(QMX::TypeExtensions::GetDerivedTypes(engine::TypeRegistry::Get<QMX::test::TestFeatureConfig>())),
+              (std::set<std::string>{"TestFeatureSubConfig"}));
+    EXPECT_TRUE(QMX::TypeExtensions::GetDerivedTypes(engine::TypeRegistry::Get<QMX::QLogConfig>()).empty());
+    EXPECT_TRUE(QMX::TypeExtensions::GetDerivedTypes(nullptr).empty());
+}
+
+TEST(FrameworkRandomTest, DrawsFollowTheProgramSeed) {
+    const uint64_t programSeed = engine::RandomSeed::ProgramSeed();
+    const auto draws = [] {
+        std::vector<int> out;
+        const QMX::MinMaxInt range(0, 1000000);
+        for (int i = 0; i < 8; ++i) out.push_back(range.GetRandomValue());
+        return out;
+    };
+    engine::RandomSeed::SetProgramSeed(7);
+    const auto first = draws();
+    engine::RandomSeed::SetProgramSeed(8);
+    const auto other = draws();
+    engine::RandomSeed::SetProgramSeed(7);
+    EXPECT_EQ(draws(), first);
+    EXPECT_NE(other, first);
+    engine::RandomSeed::SetProgramSeed(programSeed);
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #pragma once
 // Collects the engine log's lines during a test, with the framework log state reset.
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
+#include "framework/ConfigsModel.h"
+#include "framework/QConfigs.h"
 #include "framework/QLog.h"
+#include "framework/QLogConfig.h"
 
 namespace QMX::test {
 
@@ -20,8 +24,8 @@ public:
     LogCapture() {
         engine::Debug::SetPrintEnabled(false);
         QLog::ResetForTests();
-        QLogConfig::GetConfig() = QLogConfig();
-        QLogConfig::SetLoaded(false);
+        // An empty registry: no log configuration until a test loads one.
+        QConfigs::ResetForTests(std::make_unique<ConfigsModel>());
         m_token = engine::Debug::logMessageReceived().Subscribe(
             [this](const std::string& message, const std::string&, engine::LogType type) {
                 lines.push_back({type, message});
@@ -30,18 +34,19 @@ public:
     ~LogCapture() {
         engine::Debug::logMessageReceived().Unsubscribe(m_token);
         QLog::ResetForTests();
-        QLogConfig::GetConfig() = QLogConfig();
-        QLogConfig::SetLoaded(false);
+        QConfigs::ResetForTests();
         engine::Application::SetDebugBuild(m_debugBuild);
         engine::Debug::SetPrintEnabled(true);
     }
     LogCapture(const LogCapture&) = delete;
     LogCapture& operator=(const LogCapture&) = delete;
 
-    // Loads a log configuration with these settings.
+    // Registers a log configuration; the test sets its fields.
     QLogConfig& LoadConfig() {
-        QLogConfig::SetLoaded(true);
-        return QLogConfig::GetConfig();
+        auto config = std::make_unique<QLogConfig>();
+        QConfigs::AddConfig(config.get());
+        m_configs.push_back(std::move(config));
+        return *m_configs.back();
     }
     std::vector<std::string> Texts() const {
         std::vector<std::string> out;
@@ -52,6 +57,7 @@ public:
     std::vector<LoggedLine> lines;
 
 private:
+    std::vector<std::unique_ptr<QLogConfig>> m_configs;
     engine::EventToken m_token = 0;
     bool m_debugBuild = engine::Application::isDebugBuild();
 };

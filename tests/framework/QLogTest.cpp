@@ -148,7 +148,7 @@ TEST(QLogTest, ConfigIsLookedUpUntilFoundThenKept) {
     log.LoadConfig();
     const QMX::QLogConfig* found = QLog::Config();
     ASSERT_NE(found, nullptr);
-    QMX::QLogConfig::SetLoaded(false);
+    EXPECT_TRUE(QMX::QConfigs::TryRemoveConfigs<QMX::QLogConfig>());
     EXPECT_EQ(QLog::Config(), found);
 }
 
