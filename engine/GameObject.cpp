@@ -573,7 +573,7 @@ void World::ProcessDestroys() {
         for (auto& d : l.destroyBatch) {
             Object* o = d.target.get();
             if (!o) continue;
-            if (d.due > now) {
+            if (d.due > now + 1e-7) {
                 l.destroys.push_back(d);
                 continue;
             }

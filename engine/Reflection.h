@@ -479,11 +479,13 @@ public:
     static bool FromJsonOverwrite(const std::string& text, Object* obj, std::string* error = nullptr);
     static std::string ToJson(const Object* obj, bool pretty = false);
     template <class T>
+        requires HasRecordReflect<T>
     static std::string ToJson(const T& record, bool pretty = false) {
         SaveContext ctx;
         return Codec<T>::Write(record, ctx).dump(pretty ? 2 : -1);
     }
     template <class T>
+        requires HasRecordReflect<T>
     static bool FromJson(const std::string& text, T& record, std::string* error = nullptr) {
         Json j = Json::parse(text, nullptr, false);
         if (j.is_discarded()) {

@@ -13,7 +13,6 @@ struct Pool {
     std::vector<std::unique_ptr<RoutineState>> states{};
     std::vector<uint32_t> free{};
     std::vector<RoutineState*> update{}, processing{}, fixed{}, endOfFrame{};
-    size_t active = 0;
     Pool() { states.push_back(std::make_unique<RoutineState>()); }  // index 0 is null
 };
 Pool& P() {
@@ -37,7 +36,6 @@ RoutineState* Acquire() {
     s->index = idx;
     s->generation = gen;
     s->inUse = true;
-    ++p.active;
     return s;
 }
 
@@ -49,7 +47,6 @@ void Release(RoutineState* s) {
     s->handle = {};
     s->owner = nullptr;
     P().free.push_back(s->index);
-    --P().active;
 }
 
 void Resume(RoutineState* s);
@@ -108,8 +105,9 @@ bool Ready(const RoutineState* s) {
     if (t.frame <= s->since) return false;
     switch (s->wait) {
         case WaitKind::NextFrame: return true;
-        case WaitKind::Seconds: return t.time >= s->target;
-        case WaitKind::RealSeconds: return t.realtime >= s->target;
+        // Sums of frame deltas drift in the last bits: allow for it.
+        case WaitKind::Seconds: return t.time >= s->target - 1e-7;
+        case WaitKind::RealSeconds: return t.realtime >= s->target - 1e-7;
         case WaitKind::Until: return (*s->predicate)();
         case WaitKind::While: return !(*s->predicate)();
         default: return false;
@@ -249,7 +247,11 @@ void RoutineScheduler::ResumeEndOfFrame() {
     RunList(P().endOfFrame, [](const RoutineState*) { return true; });
 }
 
-size_t RoutineScheduler::ActiveCount() { return P().active; }
+size_t RoutineScheduler::ActiveCount() {
+    size_t n = 0;
+    for (auto& s : P().states) n += s->inUse && !s->stopped && !s->done;
+    return n;
+}
 
 void RoutineScheduler::Reset() {
     auto& p = P();
@@ -267,7 +269,6 @@ void RoutineScheduler::Reset() {
     p.fixed.clear();
     p.endOfFrame.clear();
     p.processing.clear();
-    p.active = 0;
 }
 
 }  // namespace engine

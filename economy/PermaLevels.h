@@ -1,0 +1,6 @@
+#pragma once
+// The account levels.
+class PermaLevels {
+public:
+    static void OnLevelEnd();
+};

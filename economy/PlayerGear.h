@@ -1,0 +1,7 @@
+#pragma once
+// The equipped gear loadout.
+class PlayerGear {
+public:
+    static void ClearGear();
+    static void SaveEquippedGear();
+};

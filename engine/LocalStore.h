@@ -1,0 +1,93 @@
+#pragma once
+// One SQLite file of typed values under text keys; the common core of the
+// preference store and the save-data package.
+//
+// Every write is its own transaction in WAL mode with full sync, so a crash
+// never leaves half a write and a committed write survives a crash. A file
+// that is damaged, or is not a store of this kind, is renamed aside (with its
+// journal files) and replaced by a fresh store, with an error logged.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace engine {
+
+class LocalStore {
+public:
+    // Stored with every value; a read of another kind reads as absent.
+    enum class Kind : int { Bool = 1, Int = 2, Long = 3, Float = 4, Text = 5, IntList = 6, Json = 7 };
+
+    // label names the store in log lines; applicationId marks its files.
+    LocalStore(std::string label, std::string path, uint32_t applicationId);
+    ~LocalStore();
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    // Typed reads; a value outside the range reads as absent.
+    std::optional<int64_t> ReadInteger(std::string_view key, Kind kind, int64_t min, int64_t max);
+    std::optional<float> ReadFloat(std::string_view key);
+    // Text, JSON text or a list's bytes.
+    std::optional<std::string> ReadBytes(std::string_view key, Kind kind);
+
+    bool WriteInteger(std::string_view key, Kind kind, int64_t value);
+    bool WriteFloat(std::string_view key, float value);
+    bool WriteBytes(std::string_view key, Kind kind, std::string_view bytes);
+    bool Has(std::string_view key);
+    bool Delete(std::string_view key);
+    bool DeleteAll();
+
+    // Folds the write-ahead log into the main file; committed data is safe either way.
+    void Checkpoint();
+    void Close();
+    // Closes the store and removes its file and journal files; the next use starts empty.
+    bool DeleteFiles();
+
+    const std::string& path() const { return m_path; }
+
+    // Size in bytes of the file's header that marks a store (SQLite's own).
+    static constexpr int kHeaderSize = 100;
+
+private:
+    enum class Step { Ok, Damaged, Failed };
+    enum class Statement { Select, Upsert, Exists, Remove, RemoveAll, Count };
+    // One stored value; which member holds it follows the kind.
+    struct Stored {
+        int64_t integer = 0;
+        double real = 0;
+        std::string bytes;
+    };
+
+    std::optional<Stored> Read(std::string_view key, Kind kind);
+    template <class Bind>
+    bool Write(std::string_view key, Kind kind, Bind&& bindValue);
+
+    bool EnsureOpen();
+    Step OpenFile(std::string& problem);
+    bool CreateSchema();
+    bool Prepare();
+    void Recover(const std::string& problem);
+    bool Fail(const std::string& what);
+    sqlite3_stmt* Get(Statement s) const { return m_statements[static_cast<int>(s)]; }
+
+    // Runs fn(statement) on a reset statement; retries once on a fresh store
+    // when the file turns out damaged. fn returns the step's result code.
+    template <class Fn>
+    bool Run(Statement s, Fn&& fn);
+
+    std::string m_label;
+    std::string m_path;
+    uint32_t m_applicationId;
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_statements[static_cast<int>(Statement::Count)] = {};
+    bool m_openFailureReported = false;
+};
+
+// Closes the preference store and every save file, so a test can point the
+// data folder elsewhere; the next use opens them again.
+void ResetLocalStoresForTests();
+
+}  // namespace engine

@@ -1,0 +1,21 @@
+#include "foundation/GenericGameEvents.h"
+
+#include "engine/Player.h"
+#include "foundation/Placeholder.h"
+
+void GenericGameEvents::OnLevelStart() { placeholder::NotBuilt("GenericGameEvents::OnLevelStart"); }
+void GenericGameEvents::OnGateOpened(bool) { placeholder::NotBuilt("GenericGameEvents::OnGateOpened"); }
+void GenericGameEvents::OnLevelUp() { placeholder::NotBuilt("GenericGameEvents::OnLevelUp"); }
+void GenericGameEvents::OnPlayerDeath() { placeholder::NotBuilt("GenericGameEvents::OnPlayerDeath"); }
+void GenericGameEvents::OnRevive() { placeholder::NotBuilt("GenericGameEvents::OnRevive"); }
+
+namespace {
+const bool kReset = (engine::EngineReset::Register("GenericGameEvents",
+                                                   [] {
+                                                       GenericGameEvents::BattleArenaCompleted.Clear();
+                                                       GenericGameEvents::GateOpened.Clear();
+                                                       GenericGameEvents::LevelCompleted.Clear();
+                                                       GenericGameEvents::GameOver.Clear();
+                                                   }),
+                     true);
+}

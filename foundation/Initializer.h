@@ -1,0 +1,11 @@
+#pragma once
+// The start-up sequence of the "Init" scene.
+#include <string>
+
+#include "engine/GameObject.h"
+
+class Initializer : public engine::MonoBehaviour {
+public:
+    // Scene name of a debug run; empty for a regular one.
+    static inline std::string DebugGameAreaScene;
+};

@@ -1,0 +1,5 @@
+#include "hero/IngameCamera.h"
+
+#include "foundation/Placeholder.h"
+
+void IngameCamera::SetMode(GameManager::SCENEMODE) { placeholder::NotBuilt("IngameCamera::SetMode"); }

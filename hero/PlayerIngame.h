@@ -1,0 +1,5 @@
+#pragma once
+// The hero in a run.
+#include "foundation/SingletonBehaviour.h"
+
+class PlayerIngame : public SingletonBehaviour<PlayerIngame> {};

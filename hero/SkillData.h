@@ -1,0 +1,7 @@
+#pragma once
+// One owned skill of the run.
+class Skill;
+
+struct SkillData {
+    ::Skill* Skill = nullptr;
+};

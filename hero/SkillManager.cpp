@@ -1,0 +1,4 @@
+#include "hero/SkillManager.h"
+
+void SkillManager::ResetSkillStates() { placeholder::NotBuilt("SkillManager::ResetSkillStates"); }
+void SkillManager::OnEnemyKilled(Enemy*) { placeholder::NotBuilt("SkillManager::OnEnemyKilled"); }

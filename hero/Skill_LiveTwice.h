@@ -1,0 +1,9 @@
+#pragma once
+// The second-life skill.
+#include "hero/Skill.h"
+
+class Skill_LiveTwice : public Skill {
+public:
+    // True when the skill revives the hero.
+    bool TryPerform();
+};

@@ -1,0 +1,5 @@
+#include "levels/ArenaManager.h"
+
+#include "foundation/Placeholder.h"
+
+void ArenaManager::OnEnemyKilled(Enemy*) { placeholder::NotBuilt("ArenaManager::OnEnemyKilled"); }

@@ -1,0 +1,3 @@
+#pragma once
+// One campaign level of a world.
+class Level {};

@@ -1,0 +1,6 @@
+#include "FoundationTestTypes.h"
+
+namespace foundationtest {
+ENGINE_REGISTER(SingletonProbe);
+ENGINE_REGISTER(TimeScaleProbe);
+}  // namespace foundationtest
