@@ -38,18 +38,10 @@ void CanvasGroup::Reflect(TypeBuilder<CanvasGroup>& t) {
 
 // ---------------------------------------------------------------- canvas
 
-void Canvas::set_worldCamera(Component* c) {
-    if (c && !dynamic_cast<ScreenProjector*>(c)) {
-        Debug::LogError("Canvas.worldCamera: the component cannot project (" + c->name() + ")");
-        c = nullptr;
-    }
-    m_worldCamera = c;
-}
-
-const ScreenProjector* Canvas::eventCamera() const {
+const Camera* Canvas::eventCamera() const {
     const Canvas* root = isRootCanvas() ? this : const_cast<Canvas*>(this)->rootCanvas();
     if (root->m_renderMode == RenderMode::ScreenSpaceOverlay) return nullptr;
-    return dynamic_cast<const ScreenProjector*>(root->m_worldCamera.get());
+    return root->m_worldCamera.get();
 }
 
 void Canvas::set_scaleFactor(float s) {
@@ -77,6 +69,10 @@ void Canvas::PlaceOnScreen() {
     auto* rt = GetComponent<RectTransform>();
     if (!rt) rt = gameObject()->AddComponent<RectTransform>();
     const float W = static_cast<float>(Screen::width()), H = static_cast<float>(Screen::height());
+    if (!(m_scaleFactor > 0.f) || !std::isfinite(m_scaleFactor)) {
+        Debug::LogError("Canvas \"" + gameObject()->name() + "\": scale factor must be positive; using 1");
+        m_scaleFactor = 1.f;
+    }
     const float s = m_scaleFactor;
     const Vector2 size{W / s, H / s};
     if (rt->anchorMin() != Vector2(0.f)) rt->set_anchorMin(Vector2(0.f));
@@ -84,7 +80,7 @@ void Canvas::PlaceOnScreen() {
     if (rt->pivot() != Vector2(0.5f)) rt->set_pivot(Vector2(0.5f));
     if (rt->sizeDelta() != size) rt->set_sizeDelta(size);
     Transform* t = transform();
-    const ScreenProjector* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
+    const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
     if (!cam) {
         t->set_position({W / 2, H / 2, 0});
         t->set_rotation(Quat::Identity());

@@ -10,8 +10,8 @@
 // on ForceUpdateCanvases().
 //
 // Registered fields:
-//   Canvas:       m_renderMode (0 overlay, 1 camera, 2 world), m_worldCamera (a component that
-//                 implements ScreenProjector), m_planeDistance, m_sortingOrder, m_scaleFactor
+//   Canvas:       m_renderMode (0 overlay, 1 camera, 2 world), m_worldCamera (Camera),
+//                 m_planeDistance, m_sortingOrder, m_scaleFactor
 //   CanvasScaler: m_uiScaleMode (0 constant pixel size, 1 scale with screen size), m_scaleFactor,
 //                 m_referenceResolution, m_screenMatchMode (0 match width or height, 1 expand,
 //                 2 shrink), m_matchWidthOrHeight
@@ -31,11 +31,11 @@ public:
 
     RenderMode renderMode() const { return m_renderMode; }
     void set_renderMode(RenderMode m) { m_renderMode = m; }
-    Component* worldCameraComponent() const { return m_worldCamera.get(); }
-    void set_worldCamera(Component* cameraComponent);
-    // The projector events and conversions use: null for overlay canvases (and a camera canvas
+    Camera* worldCamera() const { return m_worldCamera.get(); }
+    void set_worldCamera(Camera* camera) { m_worldCamera = camera; }
+    // The camera events and conversions use: null for overlay canvases (and a camera canvas
     // without a camera, which then behaves as an overlay).
-    const ScreenProjector* eventCamera() const;
+    const Camera* eventCamera() const;
     float planeDistance() const { return m_planeDistance; }
     void set_planeDistance(float d) { m_planeDistance = d; }
     int sortingOrder() const { return m_sortingOrder; }
@@ -52,7 +52,7 @@ public:
 
 private:
     RenderMode m_renderMode = RenderMode::ScreenSpaceOverlay;
-    Ref<Component> m_worldCamera;
+    Ref<Camera> m_worldCamera;
     float m_planeDistance = 100.f;
     int m_sortingOrder = 0;
     float m_scaleFactor = 1.f;

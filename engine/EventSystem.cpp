@@ -26,7 +26,7 @@ struct Candidate {
 };
 }  // namespace
 
-const ScreenProjector* PointerEventData::pressEventCamera() const {
+const Camera* PointerEventData::pressEventCamera() const {
     Graphic* g = pointerPressRaycast.graphic.get();
     Canvas* c = g ? g->canvas() : nullptr;
     return c ? c->eventCamera() : nullptr;
@@ -43,7 +43,7 @@ void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) {
     std::vector<Candidate> found;
     for (Canvas* c : World::FindObjectsOfType<Canvas>()) {
         if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
-        const ScreenProjector* cam = c->eventCamera();
+        const Camera* cam = c->eventCamera();
         const int overlay = cam ? 0 : 1;
         float distance = 0;
         if (cam && c->transform()) distance = cam->WorldToScreenPoint(c->transform()->position()).z;

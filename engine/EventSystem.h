@@ -18,6 +18,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 
@@ -53,8 +54,8 @@ public:
     int clickCount = 0;
     bool used = false;
     void Use() { used = true; }
-    // The projector of the canvas the press hit (null: overlay).
-    const class ScreenProjector* pressEventCamera() const;
+    // The camera of the canvas the press hit (null: overlay).
+    const Camera* pressEventCamera() const;
 };
 
 struct IEventSystemHandler {

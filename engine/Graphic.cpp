@@ -61,7 +61,7 @@ bool Graphic::Raycast(Vector2 sp) const {
     RectTransform* r = rectTransform();
     Canvas* c = canvas();
     if (!r || !c) return false;
-    const ScreenProjector* cam = c->eventCamera();
+    const Camera* cam = c->eventCamera();
     return RectTransformUtility::RectangleContainsScreenPoint(r, sp, cam) && RectMask2D::PassesMasks(gameObject(), sp, cam);
 }
 
@@ -312,7 +312,7 @@ std::vector<Rect> Text::CharacterRects() const {
     return out;
 }
 
-int Text::FindIntersectingLink(Vector2 sp, const ScreenProjector* cam) const {
+int Text::FindIntersectingLink(Vector2 sp, const Camera* cam) const {
     RectTransform* rt = rectTransform();
     if (!rt) return -1;
     Vector2 local;
@@ -331,7 +331,7 @@ int Text::FindIntersectingLink(Vector2 sp, const ScreenProjector* cam) const {
 
 // ---------------------------------------------------------------- mask
 
-bool RectMask2D::PassesMasks(const GameObject* g, Vector2 sp, const ScreenProjector* cam) {
+bool RectMask2D::PassesMasks(const GameObject* g, Vector2 sp, const Camera* cam) {
     for (; g; g = g->parentObject())
         for (auto* m : g->GetComponents<RectMask2D>())
             if (m->enabled())

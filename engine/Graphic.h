@@ -138,8 +138,8 @@ public:
     std::string GetParsedText() const { return Parse().text; }
     // Character boxes in the rectangle's local space, by character index of the parsed text.
     std::vector<Rect> CharacterRects() const;
-    // Index of the link under a screen point (null projector: overlay), or -1.
-    int FindIntersectingLink(Vector2 screenPoint, const ScreenProjector* cam) const;
+    // Index of the link under a screen point (null camera: overlay), or -1.
+    int FindIntersectingLink(Vector2 screenPoint, const Camera* cam) const;
 
 private:
     std::string m_text;
@@ -154,7 +154,7 @@ class RectMask2D : public Behaviour {
     ENGINE_TYPE(RectMask2D, Behaviour)
 public:
     // True when no enabled mask above g excludes the screen point.
-    static bool PassesMasks(const GameObject* g, Vector2 screenPoint, const ScreenProjector* cam);
+    static bool PassesMasks(const GameObject* g, Vector2 screenPoint, const Camera* cam);
 };
 
 }  // namespace engine

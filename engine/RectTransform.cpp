@@ -16,45 +16,6 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
         .field("m_anchoredPosition", &RectTransform::m_anchoredPosition);
 }
 
-// ---------------------------------------------------------------- projection
-
-Rect ViewProjector::Area() const {
-    if (pixelRect.width > 0 && pixelRect.height > 0) return pixelRect;
-    return Rect{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-}
-
-Vector3 ViewProjector::WorldToScreenPoint(const Vector3& world) const {
-    const Rect a = Area();
-    const Vector3 v = Quat::Inverse(rotation) * (world - position);
-    const float aspect = a.height > 0 ? a.width / a.height : 1.f;
-    float nx, ny;
-    if (orthographic) {
-        nx = v.x / (orthographicSize * aspect);
-        ny = v.y / orthographicSize;
-    } else {
-        const float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
-        const float z = std::fabs(v.z) > 1e-6f ? v.z : 1e-6f;
-        nx = v.x / (z * t * aspect);
-        ny = v.y / (z * t);
-    }
-    return {a.x + (nx + 1.f) * 0.5f * a.width, a.y + (ny + 1.f) * 0.5f * a.height, v.z};
-}
-
-Vector3 ViewProjector::ScreenToWorldPoint(const Vector3& s) const {
-    const Rect a = Area();
-    const float aspect = a.height > 0 ? a.width / a.height : 1.f;
-    const float nx = a.width > 0 ? (s.x - a.x) / a.width * 2.f - 1.f : 0.f;
-    const float ny = a.height > 0 ? (s.y - a.y) / a.height * 2.f - 1.f : 0.f;
-    Vector3 v;
-    if (orthographic) {
-        v = {nx * orthographicSize * aspect, ny * orthographicSize, s.z};
-    } else {
-        const float t = std::tan(fieldOfView * 0.5f * Mathf::Deg2Rad);
-        v = {nx * s.z * t * aspect, ny * s.z * t, s.z};
-    }
-    return position + rotation * v;
-}
-
 // ---------------------------------------------------------------- rect transform
 
 RectTransform* RectTransform::parentRect() const {
@@ -169,14 +130,14 @@ std::array<Vector3, 4> RectTransform::GetWorldCorners() {
 
 // ---------------------------------------------------------------- utility
 
-Vector2 RectTransformUtility::WorldToScreenPoint(const ScreenProjector* cam, const Vector3& world) {
+Vector2 RectTransformUtility::WorldToScreenPoint(const Camera* cam, const Vector3& world) {
     if (!cam) return {world.x, world.y};
     const Vector3 s = cam->WorldToScreenPoint(world);
     return {s.x, s.y};
 }
 
 bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 sp,
-                                                              const ScreenProjector* cam, Vector3& out) {
+                                                              const Camera* cam, Vector3& out) {
     out = Vector3(0.f);
     if (!IsAlive(rect) || !rect->transform()) return false;
     Vector3 origin, dir;
@@ -184,8 +145,9 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rec
         origin = {sp.x, sp.y, -1.f};
         dir = {0, 0, 1};
     } else {
-        origin = cam->ScreenToWorldPoint({sp.x, sp.y, 1.f});
-        dir = cam->ScreenToWorldPoint({sp.x, sp.y, 2.f}) - origin;
+        const Ray ray = cam->ScreenPointToRay({sp.x, sp.y, 0.f});
+        origin = ray.origin;
+        dir = ray.direction;
     }
     Transform* t = rect->transform();
     const Vector3 normal = t->rotation() * Vec3::forward;
@@ -197,7 +159,7 @@ bool RectTransformUtility::ScreenPointToWorldPointInRectangle(RectTransform* rec
 }
 
 bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 sp,
-                                                              const ScreenProjector* cam, Vector2& local) {
+                                                              const Camera* cam, Vector2& local) {
     local = Vector2(0.f);
     Vector3 w;
     if (!ScreenPointToWorldPointInRectangle(rect, sp, cam, w)) return false;
@@ -206,7 +168,7 @@ bool RectTransformUtility::ScreenPointToLocalPointInRectangle(RectTransform* rec
     return true;
 }
 
-bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 sp, const ScreenProjector* cam) {
+bool RectTransformUtility::RectangleContainsScreenPoint(RectTransform* rect, Vector2 sp, const Camera* cam) {
     Vector2 l;
     if (!ScreenPointToLocalPointInRectangle(rect, sp, cam, l)) return false;
     const Rect r = rect->rect();

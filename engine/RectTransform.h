@@ -14,36 +14,11 @@
 // m_sizeDelta, m_anchoredPosition (each a 2-vector).
 #include <array>
 
+#include "engine/Camera.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 
 namespace engine {
-
-// What the interface needs of a camera: point projection both ways. Screen
-// points are pixels from the bottom left; z is the distance along the view.
-class ScreenProjector {
-public:
-    virtual ~ScreenProjector() = default;
-    virtual Vector3 WorldToScreenPoint(const Vector3& world) const = 0;
-    virtual Vector3 ScreenToWorldPoint(const Vector3& screen) const = 0;
-};
-
-// A plain perspective or orthographic view over a pixel area; cameras may use it.
-class ViewProjector : public ScreenProjector {
-public:
-    Vector3 position{0.f};
-    Quaternion rotation{1, 0, 0, 0};
-    float fieldOfView = 60.f;  // vertical, degrees
-    bool orthographic = false;
-    float orthographicSize = 5.f;  // half height in world units
-    Rect pixelRect{0, 0, 0, 0};    // empty: the whole screen
-
-    Vector3 WorldToScreenPoint(const Vector3& world) const override;
-    Vector3 ScreenToWorldPoint(const Vector3& screen) const override;
-
-private:
-    Rect Area() const;
-};
 
 class RectTransform final : public Component {
     ENGINE_TYPE(RectTransform, Component)
@@ -93,15 +68,15 @@ private:
 
 class RectTransformUtility {
 public:
-    // A null projector means screen-space overlay, where world units are screen pixels.
-    static Vector2 WorldToScreenPoint(const ScreenProjector* cam, const Vector3& world);
+    // A null camera means screen-space overlay, where world units are screen pixels.
+    static Vector2 WorldToScreenPoint(const Camera* cam, const Vector3& world);
     // The point on the rectangle's plane under a screen point, in its local space; false when
     // the view ray runs parallel to the plane or the rectangle is missing.
-    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, const ScreenProjector* cam,
+    static bool ScreenPointToLocalPointInRectangle(RectTransform* rect, Vector2 screenPoint, const Camera* cam,
                                                    Vector2& localPoint);
-    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, const ScreenProjector* cam,
+    static bool ScreenPointToWorldPointInRectangle(RectTransform* rect, Vector2 screenPoint, const Camera* cam,
                                                    Vector3& worldPoint);
-    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, const ScreenProjector* cam);
+    static bool RectangleContainsScreenPoint(RectTransform* rect, Vector2 screenPoint, const Camera* cam);
 };
 
 }  // namespace engine

@@ -171,3 +171,14 @@ TEST_F(LayoutGroupTest, ForceExpandSharesSpareRoomAndFitterSizesContent) {
     EXPECT_NEAR(content->rect().width, 5400, 1e-2f);
     EXPECT_NEAR(content->rect().height, 1920, 1e-2f);
 }
+
+TEST_F(CanvasScalerTest, NonPositiveAuthoredScaleFactorFallsBackToOne) {
+    GameObject* canvasObj = MakeCanvas();
+    auto* canvas = canvasObj->GetComponent<Canvas>();
+    canvas->set_scaleFactor(0);  // refused
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"m_scaleFactor": -2})", canvas));
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
+    EXPECT_NEAR(canvasObj->GetComponent<RectTransform>()->rect().width, 1080, 1e-3f);
+}

@@ -3,7 +3,6 @@
 #include "UITestSupport.h"
 
 using namespace engine;
-using uitest::TestCamera;
 using uitest::UIFixture;
 
 class UIProjectionTest : public UIFixture {};
@@ -11,15 +10,14 @@ class UIProjectionTest : public UIFixture {};
 // A world point seen by the level camera lands on a rectangle of a canvas shown by a second camera.
 TEST_F(UIProjectionTest, WorldPointReachesRectLocalThroughTwoCameras) {
     GameObject* levelCamObj = GameObject::Create("LevelCamera");
-    auto* levelCam = levelCamObj->AddComponent<TestCamera>();
-    levelCam->view.fieldOfView = 60;  // at depth 10 the view is 2 x 5.7735 high, 2 x 3.2476 wide (1080 x 1920)
+    auto* levelCam = levelCamObj->AddComponent<Camera>();
+    levelCam->set_fieldOfView(60);  // at depth 10 the view is 2 x 5.7735 high, 2 x 3.2476 wide (1080 x 1920)
 
     // The canvas camera stands elsewhere, turned, and looks at its own canvas.
     GameObject* uiCamObj = GameObject::Create("UICamera");
-    auto* uiCam = uiCamObj->AddComponent<TestCamera>();
-    uiCam->view.position = {50, 20, -5};
-    uiCam->view.rotation = Quat::Euler(10, 30, 0);
-    uiCam->view.fieldOfView = 40;
+    auto* uiCam = uiCamObj->AddComponent<Camera>();
+    uiCamObj->transform()->SetPositionAndRotation({50, 20, -5}, Quat::Euler(10, 30, 0));
+    uiCam->set_fieldOfView(40);
 
     GameObject* canvasObj = MakeCanvas("Canvas", 2.f);  // 540 x 960 canvas units
     auto* canvas = canvasObj->GetComponent<Canvas>();

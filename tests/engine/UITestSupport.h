@@ -1,5 +1,5 @@
 #pragma once
-// Small builders for interface tests: a canvas, rectangles, buttons and a camera.
+// Small builders for interface tests: a canvas, rectangles and buttons.
 #include <gtest/gtest.h>
 
 #include "engine/Application.h"
@@ -14,14 +14,6 @@
 namespace uitest {
 
 using namespace engine;
-
-// A camera stand-in for tests: a component that projects through a ViewProjector.
-class TestCamera : public MonoBehaviour, public ScreenProjector {
-public:
-    ViewProjector view;
-    Vector3 WorldToScreenPoint(const Vector3& w) const override { return view.WorldToScreenPoint(w); }
-    Vector3 ScreenToWorldPoint(const Vector3& s) const override { return view.ScreenToWorldPoint(s); }
-};
 
 class UIFixture : public ::testing::Test {
 protected:
