@@ -35,6 +35,15 @@ TEST_F(UIEventTest, TapOnNamedButtonInvokesOnClickOnce) {
     EXPECT_FALSE(UITestDriver::Tap("Canvas/Panel/Missing"));
 }
 
+TEST_F(UIEventTest, MouseClickWorksLikeATouch) {
+    Canvas::ForceUpdateCanvases();
+    Input::InjectMouse(0, true, {540, 960});
+    Input::InjectMouse(0, false, {540, 960});
+    Player::RunFrames(2);
+    EXPECT_FALSE(Input::mouseFromTouch());
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(UIEventTest, ConditionsThatStopOrPassATap) {
     struct Case {
         const char* what;
