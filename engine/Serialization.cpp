@@ -249,6 +249,7 @@ void LogErrors(const LoadContext& ctx) {
 }  // namespace
 
 GameObject* Serializer::ReadTree(const Json& j, Transform* parent, Scene* scene, LoadContext& ctx) {
+    BuildScope building;  // fields are read before anything wakes
     if (!j.is_object()) {
         ctx.Error("an object entry must be a JSON object");
         return nullptr;
