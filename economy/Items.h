@@ -51,6 +51,9 @@ public:
     static Item* GetItemWithID(const std::string& id, bool acceptNull = false) {
         return GetItemWithID(std::optional<std::string>(id), acceptNull);
     }
+    static Item* GetItemWithID(const char* id, bool acceptNull = false) {
+        return id ? GetItemWithID(std::string(id), acceptNull) : nullptr;
+    }
     // One gear item per draw; empty when the pool is empty.
     static std::vector<ItemData> GetRandomGear(int itemQuantity);
     static void PopulateAvailableGearPool();

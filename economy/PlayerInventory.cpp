@@ -28,6 +28,7 @@ int* PlayerInventory::Find(ItemMap& map, const Item* item) {
 
 void PlayerInventory::Store(ItemMap& map, const Item* item, int value) {
     if (!item) return;
+    FillEmptyMaps();
     if (int* v = Find(map, item)) *v = value;
     else map.emplace_back(const_cast<Item*>(item), value);
 }
@@ -53,11 +54,13 @@ ItemData PlayerInventory::GetItemData(const Item* item) {
 }
 
 int PlayerInventory::GetItemCount(const Item* item) {
+    FillEmptyMaps();
     const int* v = Find(m_itemCounts, item);
     return v ? *v : 0;
 }
 
 int PlayerInventory::GetItemLevel(const Item* item) {
+    FillEmptyMaps();
     const int* v = Find(m_itemLevels, item);
     return v ? *v : 1;
 }
