@@ -1,6 +1,147 @@
 #include "economy/PlayerGear.h"
 
-#include "foundation/Placeholder.h"
+#include <nlohmann/json.hpp>
 
-void PlayerGear::ClearGear() { placeholder::NotBuilt("PlayerGear::ClearGear"); }
-void PlayerGear::SaveEquippedGear() { placeholder::NotBuilt("PlayerGear::SaveEquippedGear"); }
+#include "economy/Attributes.h"
+#include "economy/Items.h"
+#include "economy/PlayerInventory.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "foundation/Initializer.h"
+#include "foundation/SaveGeneric.h"
+#include "framework/backend/PFPlayerData.h"
+
+using Json = nlohmann::ordered_json;
+
+namespace {
+bool ValidSlot(int index) { return index >= 0 && index < PlayerGear::AccessorySlots; }
+
+template <class T>
+T* As(Item* item) {
+    return item ? item->GetComponent<T>() : nullptr;
+}
+}  // namespace
+
+void PlayerGear::EquipGear(ItemGear* gear, int index) {
+    if (!gear) return;
+    switch (gear->Type) {
+        case ItemGear::GearType::Weapon: EquippedWeapon = gear->GetComponent<ItemGearWeapon>(); break;
+        case ItemGear::GearType::Armor: EquippedArmor = gear->GetComponent<ItemGearArmor>(); break;
+        case ItemGear::GearType::Accessory:
+            if (!ValidSlot(index)) {
+                engine::Debug::LogError("No accessory slot " + std::to_string(index));
+                return;
+            }
+            EquippedAccessories[index] = gear->GetComponent<ItemGearAccessory>();
+            break;
+    }
+    Attributes::Initialize();
+    GearChanged.Invoke();
+}
+
+void PlayerGear::UnequipGear(ItemGear* gear, int index) {
+    if (!gear) return;
+    switch (gear->Type) {
+        case ItemGear::GearType::Accessory:
+            if (!ValidSlot(index)) {
+                engine::Debug::LogError("No accessory slot " + std::to_string(index));
+                return;
+            }
+            EquippedAccessories[index] = nullptr;
+            break;
+        case ItemGear::GearType::Armor: EquippedArmor = nullptr; break;
+        case ItemGear::GearType::Weapon: EquippedWeapon = nullptr; break;
+    }
+    Attributes::Initialize();
+    GearChanged.Invoke();
+}
+
+std::vector<ItemGear*> PlayerGear::EquippedItems() {
+    std::vector<ItemGear*> items{EquippedWeapon.get(), EquippedArmor.get()};
+    for (const auto& slot : EquippedAccessories) items.push_back(slot.get());
+    return items;
+}
+
+std::vector<ItemData> PlayerGear::UnequippedItems() {
+    std::vector<ItemData> out;
+    for (const ItemData& owned : PlayerInventory::Inventory) {
+        Item* item = owned.Item.get();
+        if (item && !IsItemEquipped(item)) out.emplace_back(item, PlayerInventory::GetItemCount(item));
+    }
+    return out;
+}
+
+bool PlayerGear::IsItemEquipped(const Item* item) {
+    if (!item) return false;
+    for (ItemGear* gear : EquippedItems())
+        if (gear && gear == item) return true;
+    return false;
+}
+
+void PlayerGear::ClearGear() {
+    EquippedWeapon = nullptr;
+    EquippedArmor = nullptr;
+    for (auto& slot : EquippedAccessories) slot = nullptr;
+}
+
+std::string PlayerGear::EquippedItemsRecord() {
+    Json o = Json::object();
+    if (EquippedWeapon) o["Weapon"] = EquippedWeapon->ID();
+    if (EquippedArmor) o["Armor"] = EquippedArmor->ID();
+    for (int i = 0; i < AccessorySlots; ++i)
+        if (EquippedAccessories[i]) o["Accessory-" + std::to_string(i)] = EquippedAccessories[i]->ID();
+    return o.dump();
+}
+
+void PlayerGear::SaveEquippedGear() {
+    if (!Initializer::ValidInitialization) return;
+    PlayFab::PFPlayerData::UpdateUserData({{EquippedItemsSaveKey, EquippedItemsRecord()}});
+}
+
+void PlayerGear::LoadEquippedGear(const std::string& json) {
+    if (Initializer::DebugGearSet) return;
+    const Json record = Json::parse(json, nullptr, false);
+    if (!record.is_object()) {
+        engine::Debug::LogError(std::string("Unreadable player-data record ") + EquippedItemsSaveKey);
+    } else {
+        int accessory = 0;
+        for (auto it = record.begin(); it != record.end(); ++it) {
+            Item* item = it.value().is_string() ? Items::GetItemWithID(it.value().get<std::string>(), true) : nullptr;
+            const std::string& name = it.key();
+            if (name == "Weapon") {
+                EquippedWeapon = As<ItemGearWeapon>(item);
+            } else if (name == "Armor") {
+                EquippedArmor = As<ItemGearArmor>(item);
+            } else if (name.rfind("Accessory", 0) == 0 && accessory < AccessorySlots) {
+                EquippedAccessories[accessory++] = As<ItemGearAccessory>(item);
+            }
+        }
+    }
+    if (!EquippedWeapon) {
+        Items* items = Items::Instance();
+        if (items && !items->Weapons.empty()) EquippedWeapon = items->Weapons.front().get();
+    }
+    Attributes::Initialize();
+}
+
+void PlayerGear::TryConvertOldSaveFormat() {
+    if (!Save::Generic::HasKey("Weapon-0")) return;
+    engine::Debug::Log("Converting old gear savedata");
+    auto stored = [](const std::string& key) { return Items::GetItemWithID(Save::Generic::Get<std::string>(key, ""), true); };
+    EquippedWeapon = As<ItemGearWeapon>(stored("Weapon-0"));
+    EquippedArmor = As<ItemGearArmor>(stored("Armor-0"));
+    for (int i = 0; i < AccessorySlots; ++i)
+        EquippedAccessories[i] = As<ItemGearAccessory>(stored("Accessory-" + std::to_string(i)));
+    for (const char* key : {"Weapon-0", "Armor-0", "Accessory-0", "Accessory-1", "Accessory-2", "Accessory-3"})
+        Save::Generic::RemoveKey(key);
+    Attributes::Initialize();
+}
+
+void PlayerGear::ResetState() {
+    GearChanged.Clear();
+    ClearGear();
+}
+
+namespace {
+const bool kReset = (engine::EngineReset::Register("PlayerGear", [] { PlayerGear::ResetState(); }), true);
+}

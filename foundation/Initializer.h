@@ -4,8 +4,14 @@
 
 #include "engine/GameObject.h"
 
+class DebugGearSet;
+
 class Initializer : public engine::MonoBehaviour {
 public:
     // Scene name of a debug run; empty for a regular one.
     static inline std::string DebugGameAreaScene;
+    // True once an Initializer has woken in this process.
+    static inline bool ValidInitialization = false;
+    // Debug gear preset equipped instead of the saved loadout; none normally.
+    static inline ::DebugGearSet* DebugGearSet = nullptr;
 };

@@ -1,5 +1,8 @@
 #pragma once
 // Base of every skill.
 #include "engine/GameObject.h"
+#include "engine/Reflection.h"
 
-class Skill : public engine::MonoBehaviour {};
+class Skill : public engine::MonoBehaviour {
+    ENGINE_TYPE(Skill, engine::MonoBehaviour)
+};

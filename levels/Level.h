@@ -1,3 +1,11 @@
 #pragma once
 // One campaign level of a world.
-class Level {};
+#include <string>
+
+#include "engine/GameObject.h"
+
+class Level : public engine::MonoBehaviour {
+public:
+    // The level object's name.
+    std::string ID() const { return gameObject() ? gameObject()->name() : std::string(); }
+};

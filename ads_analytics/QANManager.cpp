@@ -1,0 +1,12 @@
+#include "ads_analytics/QANManager.h"
+
+#include "foundation/Placeholder.h"
+
+namespace Analytics::QAN {
+
+void Manager::EconomyEvents::ReportEconomyEvent(EVENT, const std::string&, ST1, MOVEMENT_REASON_NAME,
+                                                const std::vector<ItemData>&) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::EconomyEvents::ReportEconomyEvent");
+}
+
+}  // namespace Analytics::QAN

@@ -1,0 +1,10 @@
+#pragma once
+// Campaign progress.
+#include <vector>
+
+class Level;
+
+class Progress {
+public:
+    static std::vector<Level*> GetAllUnlockedLevels();
+};

@@ -1,0 +1,16 @@
+#include "framework/backend/PFManager.h"
+
+#include "engine/Player.h"
+#include "foundation/Placeholder.h"
+
+namespace PlayFab {
+
+void PFManager::SendPlayStreamEvent(const nlohmann::ordered_json&, const std::string&) {
+    placeholder::NotBuilt("PFManager::SendPlayStreamEvent");
+}
+
+namespace {
+const bool kReset = (engine::EngineReset::Register("PFManager", [] { PFManager::Initialized = false; }), true);
+}
+
+}  // namespace PlayFab

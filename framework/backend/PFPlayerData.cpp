@@ -1,0 +1,11 @@
+#include "framework/backend/PFPlayerData.h"
+
+#include "foundation/Placeholder.h"
+
+namespace PlayFab {
+
+void PFPlayerData::UpdateUserData(const std::map<std::string, std::string>&) {
+    placeholder::NotBuilt("PFPlayerData::UpdateUserData");
+}
+
+}  // namespace PlayFab

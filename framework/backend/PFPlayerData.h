@@ -1,0 +1,13 @@
+#pragma once
+// The backend's player data.
+#include <map>
+#include <string>
+
+namespace PlayFab {
+
+class PFPlayerData {
+public:
+    static void UpdateUserData(const std::map<std::string, std::string>& data);
+};
+
+}  // namespace PlayFab

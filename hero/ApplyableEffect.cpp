@@ -1,0 +1,3 @@
+#include "hero/ApplyableEffect.h"
+
+ENGINE_REGISTER(ApplyableEffect);

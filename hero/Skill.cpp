@@ -1,0 +1,3 @@
+#include "hero/Skill.h"
+
+ENGINE_REGISTER(Skill);
