@@ -18,6 +18,9 @@ bool DestroyAfterDone::AnyAlive() const {
 }
 
 engine::Routine DestroyAfterDone::WaitUntilDone() {
+    // The first check waits for the end of the frame: the children's systems start after this
+    // component is enabled, and a pool registers its instance only after creating it.
+    co_await engine::WaitForEndOfFrame{};
     while (AnyAlive()) co_await engine::NextFrame{};
     Release();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // The ground marker shown where enemies are about to appear.
-#include "engine/GameObject.h"
+#include "engine/Reflection.h"
 
-class SpawnIndicator : public engine::MonoBehaviour {};
+class SpawnIndicator : public engine::MonoBehaviour {
+    ENGINE_TYPE(SpawnIndicator, engine::MonoBehaviour)
+};
