@@ -1,0 +1,3 @@
+#include "economy/CollectibleItem.h"
+
+ENGINE_REGISTER(CollectibleItem);

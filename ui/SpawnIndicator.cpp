@@ -1,0 +1,3 @@
+#include "ui/SpawnIndicator.h"
+
+ENGINE_REGISTER(SpawnIndicator);

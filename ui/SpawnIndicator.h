@@ -1,0 +1,7 @@
+#pragma once
+// The ground marker shown where enemies are about to appear.
+#include "engine/Reflection.h"
+
+class SpawnIndicator : public engine::MonoBehaviour {
+    ENGINE_TYPE(SpawnIndicator, engine::MonoBehaviour)
+};
