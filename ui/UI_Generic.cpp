@@ -29,6 +29,7 @@ void UI_Generic::Awake() {
     if (!m_sequenceManager) Debug::LogError("UI_Generic on '" + gameObject()->name() + "' has no UISequenceManager");
     m_notification = GetComponentInChildren<UI_GenericNotification>(true);
     m_toolTipSequence = GetComponentInChildren<UI_ToolTipSequence>(true);
+    m_exitGame = GetComponentInChildren<::Popup_ExitGame>(true);
     if (GameObject* canvas = m_canvas.get()) canvas->SetActive(false);
 }
 
@@ -73,7 +74,7 @@ void UI_Generic::OpenDailyLoginReward() { placeholder::NotBuilt("UI_Generic::Ope
 void UI_Generic::OnLoginRewardBecameActive() { placeholder::NotBuilt("UI_Generic::OnLoginRewardBecameActive"); }
 void UI_Generic::OnAdFailed() { placeholder::NotBuilt("UI_Generic::OnAdFailed"); }
 void UI_Generic::OnOpenNews() { placeholder::NotBuilt("UI_Generic::OnOpenNews"); }
-void UI_Generic::OnExitGame() { placeholder::NotBuilt("UI_Generic::OnExitGame"); }
+void UI_Generic::OnExitGame() { OpenPopup(m_exitGame.get(), false); }
 void UI_Generic::OpenSettings() { placeholder::NotBuilt("UI_Generic::OpenSettings"); }
 void UI_Generic::OpenRatePopup() { placeholder::NotBuilt("UI_Generic::OpenRatePopup"); }
 void UI_Generic::OnPermaLevelUp() { placeholder::NotBuilt("UI_Generic::OnPermaLevelUp"); }

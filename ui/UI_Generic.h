@@ -10,6 +10,7 @@
 #include "engine/Event.h"
 #include "engine/Reflection.h"
 #include "foundation/SingletonBehaviour.h"
+#include "menus/Popup_ExitGame.h"
 #include "ui/PopupManager.h"
 #include "ui/UISequence.h"
 #include "ui/UI_GenericNotification.h"
@@ -33,6 +34,7 @@ public:
     engine::GameObject* CanvasObject() const { return m_canvas.get(); }
     UI_GenericNotification* Notification() const { return m_notification.get(); }
     UI_ToolTipSequence* ToolTipSequence() const { return m_toolTipSequence.get(); }
+    ::Popup_ExitGame* Popup_ExitGame() const { return m_exitGame.get(); }
     // Something of the overlay is to be seen.
     bool Visible() const;
 
@@ -72,5 +74,6 @@ private:
     engine::Ref<UISequenceManager> m_sequenceManager;
     engine::Ref<UI_GenericNotification> m_notification;
     engine::Ref<UI_ToolTipSequence> m_toolTipSequence;
+    engine::Ref<::Popup_ExitGame> m_exitGame;
     engine::EventToken m_rewardToken = 0;
 };
