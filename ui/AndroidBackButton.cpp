@@ -16,6 +16,8 @@ void AndroidBackButton::OnBackButtonPressed() {
 }
 
 void AndroidBackButton::Update() {
+    // A second copy removes itself at the end of the frame; only the instance answers the key.
+    if (Instance() != this) return;
     if (!engine::Input::GetKeyDown(engine::KeyCode::Escape)) return;
     if (!m_backButtonAllowed) return;
     if (!BackButtonPressed.empty()) {

@@ -207,6 +207,7 @@ TEST_F(PopupTest, ButtonsOpenTheirPopupAndCloseTheTop) {
 
 TEST_F(PopupTest, BackKeyClosesTheTopOfEveryNonEmptyStackAndListenersRunInJoinOrder) {
     GameObject::Create("BackKey")->AddComponent<AndroidBackButton>();
+    GameObject::Create("BackKeyCopy")->AddComponent<AndroidBackButton>();  // removes itself
     PopupManager* second = MakeManager("Second");
     PopupManager* idle = MakeManager("Idle");
     Popup* a = MakePopup(manager, "A", nullptr, nullptr);
