@@ -1,0 +1,9 @@
+#pragma once
+// The daily login calendar; here only the notice the overlay listens to.
+#include "engine/Event.h"
+
+class DailyLoginRewardManager {
+public:
+    // Today's reward became current and is not claimed.
+    static inline engine::Event<> RewardBecameActive;
+};

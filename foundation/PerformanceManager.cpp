@@ -1,0 +1,8 @@
+#include "foundation/PerformanceManager.h"
+
+#include "foundation/Placeholder.h"
+
+int PerformanceManager::QualityLevel() {
+    placeholder::NotBuilt("PerformanceManager::QualityLevel");
+    return 1;
+}

@@ -1,0 +1,3 @@
+#include "menus/Popup_ExitGame.h"
+
+ENGINE_REGISTER(Popup_ExitGame);

@@ -1,0 +1,3 @@
+#include "ui/Popup_Pause.h"
+
+ENGINE_REGISTER(Popup_Pause);

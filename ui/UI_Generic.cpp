@@ -1,0 +1,95 @@
+#include "ui/UI_Generic.h"
+
+#include "economy/DailyLoginRewardManager.h"
+#include "engine/Log.h"
+#include "foundation/Placeholder.h"
+#include "ui/Popup.h"
+#include "ui/PopupManager.h"
+#include "ui/UISequence.h"
+#include "ui/UI_GenericNotification.h"
+#include "ui/UI_ToolTip.h"
+
+using namespace engine;
+
+void UI_Generic::Reflect(TypeBuilder<UI_Generic>& t) {
+    t.field("m_canvas", &UI_Generic::m_canvas)
+        .op("OpenDailyLoginReward", &UI_Generic::OpenDailyLoginReward)
+        .op("OnOpenNews", &UI_Generic::OnOpenNews)
+        .op("OpenSettings", &UI_Generic::OpenSettings);
+}
+ENGINE_REGISTER(UI_Generic);
+
+void UI_Generic::Awake() {
+    if (!AwakeSingleton()) return;
+    m_camera = GetComponent<Camera>();
+    if (Camera* c = m_camera.get()) c->set_enabled(false);
+    m_popupManager = GetComponent<::PopupManager>();
+    m_sequenceManager = GetComponent<UISequenceManager>();
+    if (!m_popupManager) Debug::LogError("UI_Generic on '" + gameObject()->name() + "' has no PopupManager");
+    if (!m_sequenceManager) Debug::LogError("UI_Generic on '" + gameObject()->name() + "' has no UISequenceManager");
+    m_notification = GetComponentInChildren<UI_GenericNotification>(true);
+    m_toolTipSequence = GetComponentInChildren<UI_ToolTipSequence>(true);
+    m_exitGame = GetComponentInChildren<::Popup_ExitGame>(true);
+    if (GameObject* canvas = m_canvas.get()) canvas->SetActive(false);
+}
+
+void UI_Generic::OnEnable() {
+    if (Instance() != this) return;
+    Ref<UI_Generic> self(this);
+    DailyLoginRewardManager::RewardBecameActive.Unsubscribe(m_rewardToken);
+    m_rewardToken = DailyLoginRewardManager::RewardBecameActive.Subscribe([self] {
+        if (UI_Generic* g = self.get()) g->OnLoginRewardBecameActive();
+    });
+}
+
+void UI_Generic::OnDisable() {
+    DailyLoginRewardManager::RewardBecameActive.Unsubscribe(m_rewardToken);
+    m_rewardToken = 0;
+}
+
+bool UI_Generic::Visible() const {
+    const ::PopupManager* m = m_popupManager.get();
+    const UISequenceManager* s = m_sequenceManager.get();
+    return (m && (!m->Popups().empty() || m->PopupActing())) || (s && s->Active());
+}
+
+void UI_Generic::SetVisible(bool visible) {
+    if (Camera* c = m_camera.get()) c->set_enabled(visible);
+    if (GameObject* canvas = m_canvas.get(); canvas && canvas->activeSelf() != visible) canvas->SetActive(visible);
+}
+
+void UI_Generic::Update() { SetVisible(Visible()); }
+
+void UI_Generic::OnOpenPopup() {
+    if (const ::PopupManager* m = m_popupManager.get(); m && m->PopupActing()) return;
+    SetVisible(true);
+}
+
+void UI_Generic::OpenPopup(Popup* popup, bool popSelf) {
+    OnOpenPopup();
+    if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(popup, popSelf, false);
+}
+
+void UI_Generic::OpenDailyLoginReward() { placeholder::NotBuilt("UI_Generic::OpenDailyLoginReward"); }
+void UI_Generic::OnLoginRewardBecameActive() { placeholder::NotBuilt("UI_Generic::OnLoginRewardBecameActive"); }
+void UI_Generic::OnAdFailed() { placeholder::NotBuilt("UI_Generic::OnAdFailed"); }
+void UI_Generic::OnOpenNews() { placeholder::NotBuilt("UI_Generic::OnOpenNews"); }
+void UI_Generic::OnExitGame() { OpenPopup(m_exitGame.get(), false); }
+void UI_Generic::OpenSettings() { placeholder::NotBuilt("UI_Generic::OpenSettings"); }
+void UI_Generic::OpenRatePopup() { placeholder::NotBuilt("UI_Generic::OpenRatePopup"); }
+void UI_Generic::OnPermaLevelUp() { placeholder::NotBuilt("UI_Generic::OnPermaLevelUp"); }
+void UI_Generic::OnMissingGems(int) {}
+void UI_Generic::OnPreviousGameSaveFound() { placeholder::NotBuilt("UI_Generic::OnPreviousGameSaveFound"); }
+void UI_Generic::OnWorldUnlocked(Level*, ::World*) { placeholder::NotBuilt("UI_Generic::OnWorldUnlocked"); }
+void UI_Generic::OnConnectionFailed(std::function<void()>) { placeholder::NotBuilt("UI_Generic::OnConnectionFailed"); }
+
+void UI_Generic::ShowGenericNotification(const std::string& str) {
+    OnOpenPopup();
+    if (UI_GenericNotification* n = m_notification.get()) n->Notify(str);
+    else Debug::LogError("UI_Generic has no UI_GenericNotification; toast \"" + str + "\" not shown");
+}
+
+void UI_Generic::ShowToolTip(const std::string& text, Transform* sender, float heightOffset) {
+    if (UI_ToolTipSequence* t = m_toolTipSequence.get()) t->ShowTip(text, sender, heightOffset);
+    else Debug::LogError("UI_Generic has no UI_ToolTipSequence; tooltip \"" + text + "\" not shown");
+}

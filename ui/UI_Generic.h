@@ -1,0 +1,79 @@
+#pragma once
+// The overlay canvas above every screen: its own popup stack, its sequences,
+// and the entry points through which the rest of the game shows them. Camera
+// and canvas are on exactly while a popup is stacked or animating or a
+// sequence runs. Not persistent: each scene that needs it carries its own.
+#include <functional>
+#include <string>
+
+#include "engine/Camera.h"
+#include "engine/Event.h"
+#include "engine/Reflection.h"
+#include "foundation/SingletonBehaviour.h"
+#include "menus/Popup_ExitGame.h"
+#include "ui/PopupManager.h"
+#include "ui/UISequence.h"
+#include "ui/UI_GenericNotification.h"
+#include "ui/UI_ToolTip.h"
+
+class Level;
+class World;
+class Popup;
+
+class UI_Generic : public SingletonBehaviour<UI_Generic> {
+    ENGINE_TYPE(UI_Generic, engine::MonoBehaviour)
+public:
+    // Resource path of the overlay's template.
+    static constexpr const char* TemplatePath = "Templates/UI_Generic";
+
+    static void Reflect(engine::TypeBuilder<UI_Generic>& t);
+
+    ::PopupManager* PopupManager() const { return m_popupManager.get(); }
+    UISequenceManager* SequenceManager() const { return m_sequenceManager.get(); }
+    engine::Camera* OverlayCamera() const { return m_camera.get(); }
+    engine::GameObject* CanvasObject() const { return m_canvas.get(); }
+    UI_GenericNotification* Notification() const { return m_notification.get(); }
+    UI_ToolTipSequence* ToolTipSequence() const { return m_toolTipSequence.get(); }
+    ::Popup_ExitGame* Popup_ExitGame() const { return m_exitGame.get(); }
+    // Something of the overlay is to be seen.
+    bool Visible() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;
+
+    // Switch on, then an unforced open on the overlay's stack.
+    void OpenPopup(Popup* popup, bool popSelf);
+    // Canvas and camera on now, unless the overlay's stack is animating.
+    void OnOpenPopup();
+
+    // Entry points of the popups and sequences that land with their screens.
+    void OpenDailyLoginReward();
+    void OnLoginRewardBecameActive();
+    void OnAdFailed();
+    void OnOpenNews();
+    void OnExitGame();
+    void OpenSettings();
+    void OpenRatePopup();
+    void OnPermaLevelUp();
+    void OnMissingGems(int missingGemQuantity);
+    void OnPreviousGameSaveFound();
+    void OnWorldUnlocked(Level* unlockedLevel, World* unlockedWorld);
+    void OnConnectionFailed(std::function<void()> retryAction);
+
+    // Switch on, then show str as a toast.
+    void ShowGenericNotification(const std::string& str);
+    void ShowToolTip(const std::string& text, engine::Transform* sender, float heightOffset);
+
+private:
+    void SetVisible(bool visible);
+    engine::Ref<engine::GameObject> m_canvas;
+    engine::Ref<engine::Camera> m_camera;
+    engine::Ref<::PopupManager> m_popupManager;
+    engine::Ref<UISequenceManager> m_sequenceManager;
+    engine::Ref<UI_GenericNotification> m_notification;
+    engine::Ref<UI_ToolTipSequence> m_toolTipSequence;
+    engine::Ref<::Popup_ExitGame> m_exitGame;
+    engine::EventToken m_rewardToken = 0;
+};

@@ -1,0 +1,159 @@
+#include "ui/UI_Ingame.h"
+
+#include "engine/Canvas.h"
+#include "engine/Log.h"
+#include "engine/Time.h"
+#include "foundation/GameManager.h"
+#include "foundation/PerformanceManager.h"
+#include "foundation/Placeholder.h"
+#include "menus/TutorialManager.h"
+#include "ui/PopupManager.h"
+#include "ui/Popup_Pause.h"
+#include "ui/UI_Generic.h"
+
+using namespace engine;
+
+void UI_Ingame::Reflect(TypeBuilder<UI_Ingame>& t) {
+    t.field("m_buttonPause", &UI_Ingame::m_buttonPause)
+        .field("m_emptyParent", &UI_Ingame::m_emptyParent)
+        .field("m_themeOverlays", &UI_Ingame::m_themeOverlays)
+        .op("OpenPausePopup", &UI_Ingame::OpenPausePopup)
+        .op("ClosePausePopup", &UI_Ingame::ClosePausePopup);
+}
+ENGINE_REGISTER(UI_Ingame);
+
+void UI_Ingame::Awake() {
+    if (!AwakeSingleton()) return;
+    m_popupManager = GetComponent<::PopupManager>();
+    m_camera = GetComponent<engine::Camera>();
+    m_popupPause = GetComponentInChildren<::Popup_Pause>();
+    if (!m_popupManager) Debug::LogError("UI_Ingame on '" + gameObject()->name() + "' has no PopupManager");
+}
+
+void UI_Ingame::OnEnable() {
+    if (Instance() != this) return;
+    Ref<UI_Ingame> self(this);
+    PerformanceManager::OnQualityLevelChanged.Unsubscribe(m_qualityToken);
+    m_qualityToken = PerformanceManager::OnQualityLevelChanged.Subscribe([self] {
+        if (UI_Ingame* u = self.get()) u->OnQualityLevelChanged();
+    });
+}
+
+void UI_Ingame::OnDisable() {
+    PerformanceManager::OnQualityLevelChanged.Unsubscribe(m_qualityToken);
+    m_qualityToken = 0;
+}
+
+void UI_Ingame::OnQualityLevelChanged() {
+    if (GameObject* overlays = m_themeOverlays.get()) overlays->SetActive(PerformanceManager::QualityLevel() == 1);
+}
+
+// Widget and popup steps land with their screens.
+void UI_Ingame::OnGameStart() { placeholder::NotBuilt("UI_Ingame::OnGameStart"); }
+
+void UI_Ingame::OnGateOpened() {
+    switch (GameManager::GameMode()) {
+        case GameManager::GAMEMODE::Default: placeholder::NotBuilt("UI_Ingame::OnGateOpened (stage banner)"); break;
+        case GameManager::GAMEMODE::Infinity: placeholder::NotBuilt("UI_Ingame::OnGateOpened (endless banner)"); break;
+        case GameManager::GAMEMODE::Gauntlet: break;
+    }
+}
+
+void UI_Ingame::OnBattleArenaStart() { placeholder::NotBuilt("UI_Ingame::OnBattleArenaStart"); }
+void UI_Ingame::OnBattleArenaCompleted() { placeholder::NotBuilt("UI_Ingame::OnBattleArenaCompleted"); }
+void UI_Ingame::OnBossKilled() { placeholder::NotBuilt("UI_Ingame::OnBossKilled"); }
+void UI_Ingame::OnLevelUp() { placeholder::NotBuilt("UI_Ingame::OnLevelUp"); }
+
+void UI_Ingame::OnSkillSelected(Skill*) {
+    if (::PopupManager* m = m_popupManager.get()) m->CloseTopPopup();
+    placeholder::NotBuilt("UI_Ingame::OnSkillSelected (skill card)");
+}
+
+void UI_Ingame::OnVillagerRescued() { placeholder::NotBuilt("UI_Ingame::OnVillagerRescued"); }
+void UI_Ingame::ShowRevive() { placeholder::NotBuilt("UI_Ingame::ShowRevive"); }
+void UI_Ingame::OnRevive() { placeholder::NotBuilt("UI_Ingame::OnRevive"); }
+void UI_Ingame::ShowGameOver() { placeholder::NotBuilt("UI_Ingame::ShowGameOver"); }
+void UI_Ingame::OnQuestCompleted() { placeholder::NotBuilt("UI_Ingame::OnQuestCompleted"); }
+
+void UI_Ingame::OpenPausePopup() {
+    ::PopupManager* m = m_popupManager.get();
+    ::Popup_Pause* pause = m_popupPause.get();
+    if (!m || !pause) return;
+    if (!m->Popups().empty()) return;
+    if (UI_Generic* overlay = UI_Generic::Instance())
+        if (const ::PopupManager* om = overlay->PopupManager(); om && !om->Popups().empty()) return;
+    // Pause only for an open that will be accepted, so the run never stands still with nothing shown.
+    if (m->PopupActing() || !pause->ReadyToOpen()) return;
+    GameManager::PauseGame();
+    m->OpenPopup(pause, false, false);
+}
+
+void UI_Ingame::ClosePausePopup() {
+    if (::PopupManager* m = m_popupManager.get()) m->CloseTopPopup();
+}
+
+void UI_Ingame::OpenWeaponModPopup() {
+    if (TutorialManager::Instance()) return;
+    placeholder::NotBuilt("UI_Ingame::OpenWeaponModPopup");
+}
+
+void UI_Ingame::SetPauseButtonVisible(bool visible) {
+    if (GameObject* b = m_buttonPause.get()) b->SetActive(visible);
+}
+
+namespace {
+// The canvas camera as the interface's projector.
+class CameraProjector : public ScreenProjector {
+public:
+    explicit CameraProjector(const engine::Camera* c) : m_camera(c) {}
+    Vector3 WorldToScreenPoint(const Vector3& w) const override { return m_camera->WorldToScreenPoint(w); }
+    Vector3 ScreenToWorldPoint(const Vector3& s) const override { return m_camera->ScreenToWorldPoint(s); }
+
+private:
+    const engine::Camera* m_camera;
+};
+}  // namespace
+
+Vector3 UI_Ingame::GetScreenPosition(Vector2 input, RectTransform* parent) const {
+    // An overlay canvas works in screen pixels; a camera canvas through its camera.
+    const engine::Camera* cam = m_camera.get();
+    CameraProjector adapter(cam);
+    const ScreenProjector* projector = nullptr;
+    const Canvas* canvas = GetComponent<Canvas>();
+    if (canvas && canvas->renderMode() == RenderMode::ScreenSpaceCamera) {
+        projector = canvas->eventCamera();
+        if (!projector && cam) projector = &adapter;
+    }
+    Vector2 local{0.f};
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, input, projector, local)) return Vector3(0.f);
+    return Vector3(local.x, local.y, 0.f);
+}
+
+Routine UI_Ingame::SampleAnimation(Animation* animator, AnimationClip* clip, int loops) {
+    Ref<Animation> anim(animator);
+    Ref<AnimationClip> clipRef(clip);
+    if (!anim || !clipRef) co_return;
+    if (!anim->GetClip(clip->name())) anim->AddClip(clip, clip->name());
+    anim->set_clip(clip);
+    std::vector<AnimationState*> states = anim->states();
+    if (states.empty()) co_return;
+    const std::string name = states.front()->name();
+    for (int pass = 0; pass <= loops; ++pass) {
+        AnimationState* s = anim->GetState(name);
+        if (!s) co_return;
+        s->set_wrapMode(WrapMode::Default);
+        s->set_weight(1.f);
+        s->set_enabled(true);
+        s->set_time(0.f);
+        float elapsed = 0.f;
+        while (elapsed <= s->length()) {
+            const float dt = Time::unscaledDeltaTime();
+            s->set_time(s->time() + dt);
+            elapsed += dt;
+            co_await NextFrame{};
+            if (!anim) co_return;
+            s = anim->GetState(name);
+            if (!s) co_return;
+        }
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The root of a run's interface: its popup stack and canvas camera, and the one
+// entry point through which the flow steps reach the heads-up display.
+#include "engine/Animation.h"
+#include "engine/Camera.h"
+#include "engine/Event.h"
+#include "engine/Reflection.h"
+#include "engine/RectTransform.h"
+#include "engine/Routine.h"
+#include "foundation/SingletonBehaviour.h"
+#include "ui/PopupManager.h"
+#include "ui/Popup_Pause.h"
+
+class Skill;
+
+class UI_Ingame : public SingletonBehaviour<UI_Ingame> {
+    ENGINE_TYPE(UI_Ingame, engine::MonoBehaviour)
+public:
+    static void Reflect(engine::TypeBuilder<UI_Ingame>& t);
+
+    ::PopupManager* PopupManager() const { return m_popupManager.get(); }
+    ::Popup_Pause* Popup_Pause() const { return m_popupPause.get(); }
+    engine::Camera* Camera() const { return m_camera.get(); }
+    engine::RectTransform* EmptyParent() const { return m_emptyParent.get(); }
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+    void OnGameStart();
+    void OnGateOpened();
+    void OnBattleArenaStart();
+    void OnBattleArenaCompleted();
+    void OnBossKilled();
+    void OnLevelUp();
+    void OnSkillSelected(Skill* skill);
+    void OnVillagerRescued();
+    void ShowRevive();
+    void OnRevive();
+    void ShowGameOver();
+    void OnQuestCompleted();
+    // Pauses and opens the pause popup, only while both stacks are idle.
+    void OpenPausePopup();
+    // Does not unpause; the callers do.
+    void ClosePausePopup();
+    void OpenWeaponModPopup();
+    void SetPauseButtonVisible(bool visible);
+
+    // A screen point in the local space of parent, as the canvas camera sees it (z 0).
+    engine::Vector3 GetScreenPosition(engine::Vector2 input, engine::RectTransform* parent) const;
+    // Steps the clip by unscaled frame time loops + 1 times (paused game).
+    engine::Routine SampleAnimation(engine::Animation* animator, engine::AnimationClip* clip, int loops);
+
+private:
+    void OnQualityLevelChanged();
+    engine::Ref<::PopupManager> m_popupManager;
+    engine::Ref<::Popup_Pause> m_popupPause;
+    engine::Ref<engine::Camera> m_camera;
+    engine::Ref<engine::GameObject> m_buttonPause;
+    engine::Ref<engine::RectTransform> m_emptyParent;
+    engine::Ref<engine::GameObject> m_themeOverlays;
+    engine::EventToken m_qualityToken = 0;
+};
