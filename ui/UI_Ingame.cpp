@@ -101,31 +101,16 @@ void UI_Ingame::SetPauseButtonVisible(bool visible) {
     if (GameObject* b = m_buttonPause.get()) b->SetActive(visible);
 }
 
-namespace {
-// The canvas camera as the interface's projector.
-class CameraProjector : public ScreenProjector {
-public:
-    explicit CameraProjector(const engine::Camera* c) : m_camera(c) {}
-    Vector3 WorldToScreenPoint(const Vector3& w) const override { return m_camera->WorldToScreenPoint(w); }
-    Vector3 ScreenToWorldPoint(const Vector3& s) const override { return m_camera->ScreenToWorldPoint(s); }
-
-private:
-    const engine::Camera* m_camera;
-};
-}  // namespace
-
 Vector3 UI_Ingame::GetScreenPosition(Vector2 input, RectTransform* parent) const {
     // An overlay canvas works in screen pixels; a camera canvas through its camera.
-    const engine::Camera* cam = m_camera.get();
-    CameraProjector adapter(cam);
-    const ScreenProjector* projector = nullptr;
+    const engine::Camera* cam = nullptr;
     const Canvas* canvas = GetComponent<Canvas>();
     if (canvas && canvas->renderMode() == RenderMode::ScreenSpaceCamera) {
-        projector = canvas->eventCamera();
-        if (!projector && cam) projector = &adapter;
+        cam = canvas->eventCamera();
+        if (!cam) cam = m_camera.get();
     }
     Vector2 local{0.f};
-    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, input, projector, local)) return Vector3(0.f);
+    if (!RectTransformUtility::ScreenPointToLocalPointInRectangle(parent, input, cam, local)) return Vector3(0.f);
     return Vector3(local.x, local.y, 0.f);
 }
 
