@@ -33,6 +33,7 @@ struct PairEntry {
     std::vector<ContactPoint> contacts;  // from a's side
     Vector3 velocityA{0.f}, velocityB{0.f};
     bool missed = false;  // a touching pair absent for one step (Bullet drops resting points now and then)
+    bool seen = true;
 };
 using PairKey = std::pair<uint64_t, uint64_t>;
 
@@ -57,6 +58,7 @@ struct World {
     bool dirty = true;
     uint64_t syncedStamp = ~0ull;
     uint64_t syncedHierarchy = 0;
+    uint64_t round = 0;  // callback rounds, for the receiver lists
 
     World() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -108,6 +110,10 @@ struct World {
         auto& ch = w->body->m_children;
         if (index >= 0 && static_cast<size_t>(index) < ch.size()) return ch[static_cast<size_t>(index)];
         return ch.size() == 1 ? ch[0] : nullptr;
+    }
+    static bool IsSingle(const btCollisionObject* o) {
+        auto* w = static_cast<Owner*>(o->getUserPointer());
+        return !w || w->collider || (w->body && w->body->m_children.size() <= 1);
     }
     template <class Fn>
     static void ForEachCollider(const btCollisionObject* o, Fn&& fn) {
@@ -304,14 +310,24 @@ void World::Detach(Collider* c) {
     c->m_body = nullptr;
 }
 
+bool IsIdentity(const btTransform& t) {
+    return t.getOrigin().fuzzyZero() && std::fabs(std::fabs(t.getRotation().w()) - 1.f) < 1e-6f;
+}
+
 // Shape, mass and flags of a body after its colliders or properties changed.
 void World::RefreshBody(Rigidbody* b) {
     btRigidBody* rb = b->m_rb.get();
     if (!rb) return;
     const bool inWorld = rb->getBroadphaseHandle() != nullptr;
     if (inWorld) world.removeRigidBody(rb);
-    btCollisionShape* shape = b->m_children.empty() ? b->m_placeholder.get() : static_cast<btCollisionShape*>(b->m_compound.get());
-    if (!b->m_children.empty()) b->m_compound->recalculateLocalAabb();
+    // One collider at the body's origin is used as is; others go through the compound.
+    btCollisionShape* shape = b->m_placeholder.get();
+    if (b->m_children.size() == 1 && IsIdentity(b->m_compound->getChildTransform(0))) {
+        shape = b->m_children[0]->m_shape.get();
+    } else if (!b->m_children.empty()) {
+        b->m_compound->recalculateLocalAabb();
+        shape = b->m_compound.get();
+    }
     rb->setCollisionShape(shape);
     int flags = rb->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_STATIC_OBJECT);
     if (b->m_isKinematic) {
@@ -431,7 +447,8 @@ void World::Sync() {
             if (!(local.getOrigin() - old.getOrigin()).fuzzyZero() ||
                 (local.getRotation() - old.getRotation()).length2() > 1e-10f) {
                 rb->m_compound->updateChildTransform(c->m_childIndex, local, true);
-                world.updateSingleAabb(rb->m_rb.get());
+                if (rb->m_children.size() == 1) RefreshBody(rb);  // may switch between plain shape and compound
+                else world.updateSingleAabb(rb->m_rb.get());
             }
         } else if (c->m_object) {
             c->m_object->setWorldTransform(B(pose.position, pose.rotation));
@@ -449,7 +466,7 @@ void World::Sync() {
 
 void World::Step(float dt) {
     if (dt <= 0.f) return;
-    Sync();
+    EnsureSynced();
     for (Rigidbody* b : bodies) {
         btRigidBody* rb = b->m_rb.get();
         if (b->m_hasMovePosition || b->m_hasMoveRotation) {
@@ -471,6 +488,8 @@ void World::Step(float dt) {
         }
     }
     world.stepSimulation(dt, 0);
+    const bool wasSynced = !dirty && syncedStamp == Transform::changeStamp();
+    std::vector<Rigidbody*> moved;
     for (Rigidbody* b : bodies) {
         btRigidBody* rb = b->m_rb.get();
         const btTransform& t = rb->getWorldTransform();
@@ -478,12 +497,37 @@ void World::Step(float dt) {
         if (pose == b->m_pose) continue;
         b->m_pose = pose;
         b->transform()->SetPositionAndRotation(pose.position, pose.rotation);
+        moved.push_back(b);
     }
-    dirty = true;  // children of moved bodies are read again before the next query
+    // Bring the colliders of moved bodies along, so the next query need not read every transform.
+    bool nestedMoved = false;
+    for (Rigidbody* b : moved) {
+        b->m_stepMoved = true;
+        for (Collider* c : b->m_children) c->m_pose = c->CurrentPose();
+    }
+    if (!moved.empty())
+        for (Collider* c : colliders) {
+            Rigidbody* b = c->m_body.get();
+            if (!b || !b->m_stepMoved || !c->m_object) continue;
+            Collider::Pose pose = c->CurrentPose();
+            if (pose == c->m_pose) continue;
+            c->m_pose = pose;
+            c->m_object->setWorldTransform(B(pose.position, pose.rotation));
+            world.updateSingleAabb(c->m_object.get());
+        }
+    for (Rigidbody* b : moved) b->m_stepMoved = false;
+    if (!moved.empty())
+        for (Rigidbody* b : bodies) {
+            Transform* t = b->transform();
+            nestedMoved = nestedMoved || t->position() != b->m_pose.position || t->rotation() != b->m_pose.rotation;
+        }
+    if (wasSynced && !nestedMoved) syncedStamp = Transform::changeStamp();
+    else dirty = true;
     ProcessContacts();
 }
 
 void World::ProcessContacts() {
+    ++round;
     std::map<PairKey, PairEntry> now;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
@@ -492,38 +536,52 @@ void World::ProcessContacts() {
         if (pts == 0) continue;
         const btCollisionObject* o0 = m->getBody0();
         const btCollisionObject* o1 = m->getBody1();
+        // Without a compound on either side every point of the manifold has the same pair.
+        const bool single = IsSingle(o0) && IsSingle(o1);
+        Collider* last0 = nullptr;
+        Collider* last1 = nullptr;
+        PairEntry* e = nullptr;
+        bool known = false;
         for (int k = 0; k < pts; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
-            Collider* c0 = Resolve(o0, p.m_index0);
-            Collider* c1 = Resolve(o1, p.m_index1);
+            Collider* c0 = single && k > 0 ? last0 : Resolve(o0, p.m_index0);
+            Collider* c1 = single && k > 0 ? last1 : Resolve(o1, p.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
             const bool trigger = c0->isTrigger() || c1->isTrigger();
-            PairKey key = KeyOf(c0, c1);
-            // A new contact must touch; a known one lasts while Bullet keeps its point.
-            if (p.getDistance() > (trigger ? 0.f : 0.01f) && !pairs.count(key)) continue;
-            auto [it, fresh] = now.try_emplace(key);
-            PairEntry& e = it->second;
-            if (fresh) {
-                const bool zeroFirst = c0->GetInstanceID() < c1->GetInstanceID();
-                e.a = zeroFirst ? c0 : c1;
-                e.b = zeroFirst ? c1 : c0;
-                e.trigger = trigger;
-                auto vel = [](const btCollisionObject* o) {
-                    const btRigidBody* rb = btRigidBody::upcast(o);
-                    return rb ? G(rb->getLinearVelocity()) : Vector3(0.f);
-                };
-                e.velocityA = zeroFirst ? vel(o0) : vel(o1);
-                e.velocityB = zeroFirst ? vel(o1) : vel(o0);
+            if (c0 != last0 || c1 != last1 || !e) {
+                last0 = c0;
+                last1 = c1;
+                PairKey key = KeyOf(c0, c1);
+                known = pairs.count(key) > 0;
+                auto [it, fresh] = now.try_emplace(key);
+                e = &it->second;
+                if (fresh) {
+                    const bool zeroFirst = c0->GetInstanceID() < c1->GetInstanceID();
+                    e->a = zeroFirst ? c0 : c1;
+                    e->b = zeroFirst ? c1 : c0;
+                    e->trigger = trigger;
+                    e->seen = false;
+                    auto vel = [](const btCollisionObject* o) {
+                        const btRigidBody* rb = btRigidBody::upcast(o);
+                        return rb ? G(rb->getLinearVelocity()) : Vector3(0.f);
+                    };
+                    e->velocityA = zeroFirst ? vel(o0) : vel(o1);
+                    e->velocityB = zeroFirst ? vel(o1) : vel(o0);
+                }
             }
+            // A new contact must touch; a known one lasts while Bullet keeps its point.
+            if (p.getDistance() > (trigger ? 0.f : 0.01f) && !known) continue;
+            e->seen = true;
             if (!trigger) {
                 // The normal on body 1 points toward body 0.
-                const bool aIs0 = e.a.get() == c0;
+                const bool aIs0 = e->a.get() == c0;
                 Vector3 normal = G(p.m_normalWorldOnB) * (aIs0 ? 1.f : -1.f);
                 Vector3 point = (G(p.getPositionWorldOnA()) + G(p.getPositionWorldOnB())) * 0.5f;
-                e.contacts.push_back({point, normal, p.getDistance(), e.a.get(), e.b.get()});
+                e->contacts.push_back({point, normal, p.getDistance(), aIs0 ? c0 : c1, aIs0 ? c1 : c0});
             }
         }
     }
+    std::erase_if(now, [](const auto& kv) { return !kv.second.seen; });
     enum { kEnter, kStay, kExit };
     struct Ev {
         PairKey key;
@@ -546,16 +604,16 @@ void World::ProcessContacts() {
     pairs = std::move(now);
     for (const Ev& ev : events) {
         auto it = pairs.find(ev.key);
-        if (it == pairs.end()) continue;  // dropped by an earlier callback
-        if (ev.kind == kEnter && it->second.missed) continue;
-        PairEntry e = it->second;
-        Collider* a = e.a.get();
-        Collider* b = e.b.get();
+        if (it == pairs.end() || it->second.missed) continue;  // dropped by an earlier callback
+        Collider* a = it->second.a.get();
+        Collider* b = it->second.b.get();
         if (!a || !b) continue;
-        Deliver(a, b, ev.kind, &e, true);
-        a = e.a.get();
-        b = e.b.get();
-        if (a && b && pairs.count(ev.key)) Deliver(b, a, ev.kind, &e, false);
+        Deliver(a, b, ev.kind, &it->second, true);
+        it = pairs.find(ev.key);
+        if (it == pairs.end()) continue;
+        a = it->second.a.get();
+        b = it->second.b.get();
+        if (a && b) Deliver(b, a, ev.kind, &it->second, false);
     }
     for (PairEntry& e : exits) {
         Collider* a = e.a.get();
@@ -566,19 +624,25 @@ void World::ProcessContacts() {
     }
 }
 
-// Tells every behaviour of self's object (and of its body's object) about other.
+// Tells every behaviour of self's object (and of its body's object) about other. Reads e only
+// before the first callback, which may drop the pair.
 void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* e, bool selfIsA) {
-    std::vector<Ref<MonoBehaviour>> receivers;
-    auto collect = [&](GameObject* g) {
-        if (!g || !g->activeInHierarchy()) return;
-        for (MonoBehaviour* mb : g->GetComponents<MonoBehaviour>())
-            if (mb->woke()) receivers.emplace_back(mb);
-    };
-    GameObject* own = self->gameObject();
-    collect(own);
-    Rigidbody* rb = self->m_body.get();
-    if (rb && rb->gameObject() != own) collect(rb->gameObject());
-    if (receivers.empty()) return;
+    if (self->m_receiversRound != round) {
+        // Gathered once per round of callbacks: a floor touches hundreds of bodies.
+        self->m_receiversRound = round;
+        self->m_receivers.clear();
+        auto collect = [&](GameObject* g) {
+            if (!g || !g->activeInHierarchy()) return;
+            for (const auto& c : g->components())
+                if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
+        };
+        GameObject* own = self->gameObject();
+        collect(own);
+        Rigidbody* rb = self->m_body.get();
+        if (rb && rb->gameObject() != own) collect(rb->gameObject());
+    }
+    if (self->m_receivers.empty()) return;
+    const std::vector<Ref<MonoBehaviour>> receivers = self->m_receivers;
     Ref<Collider> otherRef(other);
     if (e->trigger) {
         for (auto& r : receivers) {
@@ -615,6 +679,7 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
 // A collider leaving the world ends its contacts at once.
 void World::DropPairs(Collider* c) {
     const uint64_t id = c->GetInstanceID();
+    ++round;
     std::vector<PairEntry> gone;
     for (auto it = pairs.begin(); it != pairs.end();) {
         if (it->first.first == id || it->first.second == id) {
@@ -1199,35 +1264,50 @@ bool ShapesTouch(btCollisionObject& query, const Collider* c) {
     return cb.touching;
 }
 
-struct AabbCollector : btBroadphaseAabbCallback {
-    std::vector<const btCollisionObject*> objects;
+// Calls fn(collider) for accepted colliders whose broad-phase box meets [lo, hi]; fn returns false to stop.
+template <class Fn>
+struct AabbVisitor : btBroadphaseAabbCallback {
+    Fn& fn;
+    QueryFilter f;
+    bool go = true;
+    AabbVisitor(Fn& fn_, QueryFilter f_) : fn(fn_), f(f_) {}
     bool process(const btBroadphaseProxy* proxy) override {
-        objects.push_back(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-        return true;
+        if (!go) return false;
+        auto& w = W();
+        physics_detail::World::ForEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Collider* c) {
+            if (go && w.Accept(c, f.mask, f.q)) go = fn(c);
+        });
+        return go;
     }
 };
-
-// Calls fn(collider) for accepted colliders whose broad-phase box meets [lo, hi]; fn returns false to stop.
 template <class Fn>
 void ForCandidates(const Vector3& lo, const Vector3& hi, QueryFilter f, Fn&& fn) {
     auto& w = W();
     w.EnsureSynced();
-    AabbCollector cb;
+    AabbVisitor<std::remove_reference_t<Fn>> cb(fn, f);
     w.broadphase.aabbTest(B(lo), B(hi), cb);
-    for (const btCollisionObject* o : cb.objects) {
-        bool go = true;
-        physics_detail::World::ForEachCollider(o, [&](Collider* c) {
-            if (go && w.Accept(c, f.mask, f.q)) go = fn(c);
-        });
-        if (!go) return;
-    }
 }
 
-bool SphereTouches(const Collider* c, const Vector3& center, float radius, btCollisionObject* sphereObj) {
-    if (c->kind() == Collider::Kind::Mesh) return ShapesTouch(*sphereObj, c);
-    Vector3 q = c->ClosestPointAt(c->syncedPose(), center);
-    return glm::dot(q - center, q - center) <= radius * radius;
-}
+// Exact sphere test; meshes go through Bullet with a sphere made on first need.
+struct SphereProbe {
+    Vector3 center;
+    float radius;
+    std::unique_ptr<btSphereShape> shape;
+    std::unique_ptr<btCollisionObject> object;
+    bool Touches(const Collider* c) {
+        if (c->kind() != Collider::Kind::Mesh) {
+            Vector3 q = c->ClosestPointAt(c->syncedPose(), center);
+            return glm::dot(q - center, q - center) <= radius * radius;
+        }
+        if (!object) {
+            shape = std::make_unique<btSphereShape>(std::max(radius, 1e-4f));
+            object = std::make_unique<btCollisionObject>();
+            object->setCollisionShape(shape.get());
+            object->setWorldTransform(btTransform(btQuaternion::getIdentity(), B(center)));
+        }
+        return ShapesTouch(*object, c);
+    }
+};
 }  // namespace
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
@@ -1274,13 +1354,10 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
 int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::span<Collider*> results, uint32_t layerMask,
                                    QueryTriggerInteraction q) {
     if (results.empty() || !(radius >= 0.f) || !Finite((center))) return 0;
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btCollisionObject sphereObj;
-    sphereObj.setCollisionShape(&sphere);
-    sphereObj.setWorldTransform(btTransform(btQuaternion::getIdentity(), B(center)));
+    SphereProbe probe{center, radius, nullptr, nullptr};
     size_t count = 0;
     ForCandidates(center - Vector3(radius), center + Vector3(radius), {layerMask, q}, [&](Collider* c) {
-        if (SphereTouches(c, center, radius, &sphereObj)) results[count++] = c;
+        if (probe.Touches(c)) results[count++] = c;
         return count < results.size();
     });
     return static_cast<int>(count);
@@ -1293,12 +1370,9 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, Collider
 std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, QueryTriggerInteraction q) {
     std::vector<Collider*> out;
     if (!(radius >= 0.f) || !Finite((center))) return out;
-    btSphereShape sphere(std::max(radius, 1e-4f));
-    btCollisionObject sphereObj;
-    sphereObj.setCollisionShape(&sphere);
-    sphereObj.setWorldTransform(btTransform(btQuaternion::getIdentity(), B(center)));
+    SphereProbe probe{center, radius, nullptr, nullptr};
     ForCandidates(center - Vector3(radius), center + Vector3(radius), {layerMask, q}, [&](Collider* c) {
-        if (SphereTouches(c, center, radius, &sphereObj)) out.push_back(c);
+        if (probe.Touches(c)) out.push_back(c);
         return true;
     });
     return out;

@@ -118,6 +118,8 @@ private:
     bool m_registered = false;
     Pose m_pose;             // last pose given to the physics world
     Vector3 m_shapeScale{1.f};
+    uint64_t m_receiversRound = 0;
+    std::vector<Ref<MonoBehaviour>> m_receivers;  // behaviours told about its contacts
 };
 
 class BoxCollider final : public Collider {
@@ -262,6 +264,7 @@ private:
     std::vector<Collider*> m_children;  // compound children, by child index
     bool m_registered = false;
     bool m_hasMovePosition = false, m_hasMoveRotation = false;
+    bool m_stepMoved = false;
     Vector3 m_movePosition{0.f};
     Quaternion m_moveRotation{1, 0, 0, 0};
     Collider::Pose m_pose;  // last pose exchanged with the transform

@@ -135,6 +135,30 @@ TEST_F(PhysicsTest, QueriesSeeTransformsMovedByCodeAtOnce) {
     EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 0, 1}, hit, 10.f));
 }
 
+TEST_F(PhysicsTest, QueriesFollowBodiesMovedByTheStep) {
+    GameObject* body = Ball("body", {0, 10, 0}, 0.5f, kEnemyLayer);
+    body->AddComponent<Rigidbody>();
+    GameObject* sensor = Ball("sensor", {0, 0, 2}, 0.5f, kEnemyLayer, true);
+    sensor->transform()->SetParent(body->transform(), false);
+    GameObject* arm = Box("arm", {0, 0, 0}, {0.2f, 0.2f, 0.2f}, kEnemyLayer);
+    arm->transform()->SetParent(body->transform(), false);
+    arm->transform()->set_localPosition({-2, 0, 0});
+    Steps(25);  // half a second of falling: about 1.2 units
+    const float y = body->transform()->position().y;
+    EXPECT_NEAR(y, 10.f - 0.5f * 9.81f * 0.25f, 0.15f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({0, y, -5}, {0, 0, 1}, hit, 10.f, 1024, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), body);
+    EXPECT_EQ(hit.rigidbody, body->GetComponent<Rigidbody>());
+    ASSERT_TRUE(Physics::Raycast({-2, y + 5, 0}, {0, -1, 0}, hit, 10.f, 1024, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), arm);
+    EXPECT_NEAR(hit.point.y, y + 0.1f, 0.01f);
+    EXPECT_EQ(hit.rigidbody, body->GetComponent<Rigidbody>());
+    std::vector<Collider*> found = Physics::OverlapSphere({0, y, 2}, 0.1f, 1024);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject(), sensor);
+}
+
 TEST_F(PhysicsTest, SphereCastHitsWhatARayMissesAndSkipsItsOwnStartingCollider) {
     Box("pole", {0.5f, 0, 5}, {0.2f, 4, 0.2f});
     Box("hero", {0, 0, 10}, {1, 2, 1}, kPlayerLayer);
