@@ -43,6 +43,15 @@ struct Arena {
         for (int i = 0; i < 50; ++i) Physics::Simulate(0.02f);
     }
     ~Arena() { EngineReset::ResetAll(); }
+    // Every body walks in a slow circle, as chasing enemies do, then one fixed step.
+    void Step(int step) {
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            float a = static_cast<float>(step + static_cast<int>(i)) * 0.05f;
+            Vector3 v = bodies[i]->velocity();
+            bodies[i]->set_velocity({3.f * std::cos(a), v.y, 3.f * std::sin(a)});
+        }
+        Physics::Simulate(0.02f);
+    }
 };
 
 void BM_FixedStepWithOverlaps(benchmark::State& state) {
@@ -52,12 +61,7 @@ void BM_FixedStepWithOverlaps(benchmark::State& state) {
     int64_t found = 0;
     for (auto _ : state) {
         ++step;
-        for (size_t i = 0; i < arena.bodies.size(); ++i) {
-            float a = static_cast<float>(step + static_cast<int>(i)) * 0.05f;
-            Vector3 v = arena.bodies[i]->velocity();
-            arena.bodies[i]->set_velocity({3.f * std::cos(a), v.y, 3.f * std::sin(a)});
-        }
-        Physics::Simulate(0.02f);
+        arena.Step(step);
         for (const Vector3& p : arena.probes) found += Physics::OverlapSphereNonAlloc(p, 2.f, buffer, 1024 | 256, QueryTriggerInteraction::Collide);
     }
     benchmark::DoNotOptimize(found);
@@ -71,12 +75,7 @@ void BM_FixedStepOnly(benchmark::State& state) {
     int step = 0;
     for (auto _ : state) {
         ++step;
-        for (size_t i = 0; i < arena.bodies.size(); ++i) {
-            float a = static_cast<float>(step + static_cast<int>(i)) * 0.05f;
-            Vector3 v = arena.bodies[i]->velocity();
-            arena.bodies[i]->set_velocity({3.f * std::cos(a), v.y, 3.f * std::sin(a)});
-        }
-        Physics::Simulate(0.02f);
+        arena.Step(step);
     }
 }
 BENCHMARK(BM_FixedStepOnly)->Unit(benchmark::kMillisecond)->MinTime(1.0);
