@@ -28,7 +28,7 @@ GameObject* Room(float z) {
     return root;
 }
 
-void BM_PathAcrossThreeRooms(benchmark::State& state) {
+void ThreeRooms() {
     EngineReset::ResetAll();
     for (int r = 0; r < 3; ++r) Room(34.f * static_cast<float>(r));
     for (int r = 0; r < 2; ++r) {
@@ -37,6 +37,10 @@ void BM_PathAcrossThreeRooms(benchmark::State& state) {
         seam->AddComponent<NavMeshLink>();
     }
     NavMesh::UpdateIfDirty();
+}
+
+void BM_PathAcrossThreeRooms(benchmark::State& state) {
+    ThreeRooms();
     NavMeshPath path;
     const Vector3 from{-11, 0, -14}, to{11, 0, 68 + 14};
     if (!NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path) || path.status != NavMeshPathStatus::PathComplete) {
@@ -52,6 +56,17 @@ void BM_PathAcrossThreeRooms(benchmark::State& state) {
     EngineReset::ResetAll();
 }
 BENCHMARK(BM_PathAcrossThreeRooms)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
+
+// What opening a gate or placing a room costs: the whole mesh is built again.
+void BM_RebuildThreeRooms(benchmark::State& state) {
+    ThreeRooms();
+    for (auto _ : state) {
+        NavMesh::MarkDirty();
+        benchmark::DoNotOptimize(NavMesh::UpdateIfDirty());
+    }
+    EngineReset::ResetAll();
+}
+BENCHMARK(BM_RebuildThreeRooms)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

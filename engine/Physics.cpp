@@ -32,6 +32,7 @@ struct PairEntry {
     bool trigger = false;
     std::vector<ContactPoint> contacts;  // from a's side
     Vector3 velocityA{0.f}, velocityB{0.f};
+    Vector3 impulse{0.f};  // on a, summed over the contact points
     bool missed = false;  // a touching pair absent for one step (Bullet drops resting points now and then)
     bool seen = true;
 };
@@ -66,6 +67,7 @@ struct World {
         world.setForceUpdateAllAabbs(false);
     }
     ~World() {
+        pairs.clear();  // no callbacks while tearing down
         while (!colliders.empty()) Unregister(colliders.back());
         while (!bodies.empty()) Unregister(bodies.back());
     }
@@ -211,6 +213,7 @@ bool World::BuildShape(Collider* c, const Vector3& scale) {
         }
         case Collider::Kind::Mesh: {
             auto* m = static_cast<MeshCollider*>(c);
+            if (m->triangles().empty()) return false;  // no mesh yet: waits for SetMesh
             if (!m->valid()) {
                 Debug::LogError("mesh collider '" + (c->gameObject() ? c->gameObject()->name() : std::string()) +
                                 "' has no valid triangles; it stays out of the physics world");
@@ -578,6 +581,7 @@ void World::ProcessContacts() {
                 Vector3 normal = G(p.m_normalWorldOnB) * (aIs0 ? 1.f : -1.f);
                 Vector3 point = (G(p.getPositionWorldOnA()) + G(p.getPositionWorldOnB())) * 0.5f;
                 e->contacts.push_back({point, normal, p.getDistance(), aIs0 ? c0 : c1, aIs0 ? c1 : c0});
+                e->impulse += normal * p.getAppliedImpulse();
             }
         }
     }
@@ -662,6 +666,7 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
     col.transform = other->transform();
     col.relativeVelocity = selfIsA ? e->velocityB - e->velocityA : e->velocityA - e->velocityB;
     col.contacts = e->contacts;
+    col.impulse = selfIsA ? e->impulse : -e->impulse;
     if (!selfIsA)
         for (ContactPoint& p : col.contacts) {
             p.normal = -p.normal;
@@ -1179,7 +1184,7 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
                                          : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
         RaycastHit h;
         h.collider = c;
-        h.rigidbody = c->attachedRigidbody();
+        h.rigidbody = c->syncedBody();
         h.transform = c->transform();
         h.distance = r.m_hitFraction * length;
         h.point = origin + dir * h.distance;
@@ -1236,7 +1241,7 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         found = true;
         hit.collider = c;
-        hit.rigidbody = c->attachedRigidbody();
+        hit.rigidbody = c->syncedBody();
         hit.transform = c->transform();
         hit.distance = r.m_hitFraction * length;
         hit.point = G(r.m_hitPointLocal);

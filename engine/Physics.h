@@ -104,6 +104,7 @@ public:
     Bounds BoundsAt(const Pose& pose) const;
     const Pose& syncedPose() const { return m_pose; }  // as last given to the physics world
     const btCollisionShape* bulletShape() const { return m_shape.get(); }
+    Rigidbody* syncedBody() const { return m_body.get(); }  // attachment as last synced
 
 private:
     friend struct physics_detail::World;
@@ -287,7 +288,7 @@ public:
     Transform* transform = nullptr;
     std::vector<ContactPoint> contacts;
     Vector3 relativeVelocity{0.f};  // the other's velocity minus this one's
-    Vector3 impulse{0.f};
+    Vector3 impulse{0.f};  // total impulse the contact applied to this side
     int contactCount() const { return static_cast<int>(contacts.size()); }
     ContactPoint GetContact(int i) const { return contacts.at(static_cast<size_t>(i)); }
 };

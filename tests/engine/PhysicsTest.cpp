@@ -391,6 +391,26 @@ TEST_F(PhysicsTest, GravityConstraintsAndKinematicSwitch) {
     EXPECT_NEAR(a->transform()->position().y, 5.f, 1e-5f);
 }
 
+TEST_F(PhysicsTest, ContinuousDetectionStopsFastBodiesThatDiscreteStepsTunnel) {
+    struct Case {
+        CollisionDetectionMode mode;
+        bool stopped;
+    };
+    for (Case c : {Case{CollisionDetectionMode::Discrete, false}, Case{CollisionDetectionMode::Continuous, true},
+                   Case{CollisionDetectionMode::ContinuousDynamic, true}}) {
+        EngineReset::ResetAll();
+        SCOPED_TRACE(static_cast<int>(c.mode));
+        Box("thinWall", {0, 0, 5}, {4, 4, 0.1f});
+        GameObject* shot = Ball("shot", {0, 0, 0}, 0.1f, 9);
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->set_useGravity(false);
+        rb->set_collisionDetectionMode(c.mode);
+        rb->set_velocity({0, 0, 150});  // 3 units per step
+        Steps(5);
+        EXPECT_EQ(shot->transform()->position().z < 5.f, c.stopped) << shot->transform()->position().z;
+    }
+}
+
 TEST_F(PhysicsTest, IgnoredLayersAndPairsPassThrough) {
     Box("floorA", {0, -0.5f, 0}, {4, 1, 4}, kGroundLayer);
     Box("floorB", {10, -0.5f, 0}, {4, 1, 4}, kGroundLayer);
