@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/Navigation.h"
 #include "engine/Player.h"
 
 engine::RandomGenerator RandomUtils::m_random;
@@ -55,4 +56,18 @@ engine::Vector3 RandomUtils::GetPositionInBox(const engine::Vector3& centre, con
 engine::Vector3 RandomUtils::GetPositionInCircle(const engine::Vector3& position, float radius) {
     const engine::Vector2 p = engine::Random::insideUnitCircle() * radius;
     return {position.x + p.x, position.y, position.z + p.y};
+}
+
+bool RandomUtils::IsPathComplete(const engine::NavMeshAgent* agent, const engine::Vector3& destination) {
+    if (!agent || !agent->isOnNavMesh()) return false;
+    engine::NavMeshPath path;
+    agent->CalculatePath(destination, path);
+    return path.status == engine::NavMeshPathStatus::PathComplete;
+}
+
+engine::Vector3 RandomUtils::GetClosestPointOnNavMesh(const engine::Vector3& position) {
+    engine::NavMeshHit hit;
+    const bool found = engine::NavMesh::SamplePosition(position, hit, 1.f, engine::NavMesh::AllAreas);
+    if (!found || hit.distance > 100.f) return position;
+    return hit.position;
 }

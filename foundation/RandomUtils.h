@@ -4,6 +4,10 @@
 #include "engine/Math.h"
 #include "engine/Random.h"
 
+namespace engine {
+class NavMeshAgent;
+}
+
 class RandomUtils {
 public:
     // Seeded from the program's one seed (stream "RandomUtils").
@@ -20,4 +24,8 @@ public:
     static engine::Vector3 GetPositionInBox(const engine::Vector3& centre, const engine::Vector3& box);
     // A point in the horizontal disc around position.
     static engine::Vector3 GetPositionInCircle(const engine::Vector3& position, float radius);
+    // False when the agent is off the mesh; else whether its path to destination is complete.
+    static bool IsPathComplete(const engine::NavMeshAgent* agent, const engine::Vector3& destination);
+    // The mesh point within 1 unit of position, else position itself.
+    static engine::Vector3 GetClosestPointOnNavMesh(const engine::Vector3& position);
 };

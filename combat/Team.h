@@ -1,0 +1,3 @@
+#pragma once
+// Side of an actor or a hit; the opposite side is 1 minus the value.
+enum class Team { Ally = 0, Enemy = 1 };
