@@ -282,6 +282,7 @@ void World::Attach(Collider* c) {
         return;
     }
     c->m_childIndex = -1;
+    c->m_layer = c->gameObject()->layer() & 31;
     c->m_object = std::make_unique<btCollisionObject>();
     btCollisionObject* o = c->m_object.get();
     o->setCollisionShape(c->m_shape.get());
@@ -386,6 +387,7 @@ void World::Register(Rigidbody* b) {
     b->m_owner->body = b;
     b->m_rb->setUserPointer(b->m_owner.get());
     b->m_registered = true;
+    b->m_layer = b->gameObject()->layer() & 31;
     bodies.push_back(b);
     RefreshBody(b);
     // Colliders below now move with this body.
@@ -469,6 +471,19 @@ void World::Sync() {
 
 void World::Step(float dt) {
     if (dt <= 0.f) return;
+    // A layer changed by code takes its place in the collision matrix.
+    for (Collider* c : colliders) {
+        int layer = c->gameObject()->layer() & 31;
+        if (layer == c->m_layer) continue;
+        c->m_layer = layer;
+        if (c->m_object) Readd(c->m_object.get());
+    }
+    for (Rigidbody* b : bodies) {
+        int layer = b->gameObject()->layer() & 31;
+        if (layer == b->m_layer) continue;
+        b->m_layer = layer;
+        Readd(b->m_rb.get());
+    }
     EnsureSynced();
     for (Rigidbody* b : bodies) {
         btRigidBody* rb = b->m_rb.get();

@@ -119,6 +119,7 @@ private:
     bool m_registered = false;
     Pose m_pose;             // last pose given to the physics world
     Vector3 m_shapeScale{1.f};
+    int m_layer = 0;         // as the collision matrix last saw it
     uint64_t m_receiversRound = 0;
     std::vector<Ref<MonoBehaviour>> m_receivers;  // behaviours told about its contacts
 };
@@ -266,6 +267,7 @@ private:
     bool m_registered = false;
     bool m_hasMovePosition = false, m_hasMoveRotation = false;
     bool m_stepMoved = false;
+    int m_layer = 0;
     Vector3 m_movePosition{0.f};
     Quaternion m_moveRotation{1, 0, 0, 0};
     Collider::Pose m_pose;  // last pose exchanged with the transform

@@ -425,6 +425,19 @@ TEST_F(PhysicsTest, IgnoredLayersAndPairsPassThrough) {
     Steps(60);
     EXPECT_LT(a->transform()->position().y, -1.f);
     EXPECT_LT(b->transform()->position().y, -1.f);
+    // A trigger moved to an ignored layer at run time stops seeing what it overlaps.
+    GameObject* zone = Box("roomTrigger", {20, 0, 0}, {4, 4, 4}, 0, true);
+    auto* rec = zone->AddComponent<Recorder>();
+    GameObject* enemy = Ball("enemy", {20, 0, 0}, 0.5f, kEnemyLayer);
+    enemy->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Steps(2);
+    EXPECT_EQ(rec->enter, 1);
+    Physics::IgnoreLayerCollision(14, kEnemyLayer);
+    zone->set_layer(14);
+    Steps(2);
+    EXPECT_EQ(rec->exit, 1);
+    EXPECT_EQ(rec->enter, 1);
+
     // Bad input is reported, not fatal.
     Physics::IgnoreLayerCollision(-1, 40);
     Physics::IgnoreCollision(nullptr, b->GetComponent<Collider>());
