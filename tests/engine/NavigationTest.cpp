@@ -241,6 +241,12 @@ TEST_F(NavigationTest, AgentOffTheMeshRefusesDestinationsAndWarpPutsItBack) {
     Player::RunFrames(20);
     EXPECT_GT(walker->transform()->position().z, 2.1f);
 
+    // Placed elsewhere by code: the agent walks on from there.
+    walker->transform()->set_position({-6, 0, 2});
+    ASSERT_TRUE(Player::RunUntil([&] { return agent->remainingDistance() < 1e-3f; }, 600));
+    EXPECT_NEAR(walker->transform()->position().x, 2.f, 0.05f);
+    EXPECT_NEAR(walker->transform()->position().z, 8.f, 0.05f);
+
     walker->SetActive(false);
     EXPECT_FALSE(agent->isOnNavMesh());
     EXPECT_FALSE(agent->hasPath());
