@@ -159,6 +159,38 @@ TEST_F(PhysicsTest, QueriesFollowBodiesMovedByTheStep) {
     EXPECT_EQ(found[0]->gameObject(), sensor);
 }
 
+TEST_F(PhysicsTest, BodyPartsKeepTheirIdentityAsPartsAndBodiesComeAndGo) {
+    GameObject* body = GameObject::Create("body");
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->set_isKinematic(true);
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* p = Box(("part" + std::to_string(i)).c_str(), {static_cast<float>(i) * 2.f, 0, 0}, {1, 1, 1});
+        p->transform()->SetParent(body->transform());
+        parts.push_back(p);
+    }
+    auto hitAt = [](float x) -> std::string {
+        RaycastHit hit;
+        if (!Physics::Raycast({x, 5, 0}, {0, -1, 0}, hit, 10.f)) return "";
+        return hit.collider->gameObject()->name() + (hit.rigidbody ? "+body" : "");
+    };
+    EXPECT_EQ(hitAt(0), "part0+body");
+    EXPECT_EQ(hitAt(4), "part2+body");
+    World::DestroyImmediate(parts[0]->GetComponent<BoxCollider>());  // the last part takes its slot
+    EXPECT_EQ(hitAt(0), "");
+    EXPECT_EQ(hitAt(2), "part1+body");
+    EXPECT_EQ(hitAt(4), "part2+body");
+    rb->set_enabled(false);  // the parts stay as static colliders
+    EXPECT_EQ(hitAt(4), "part2");
+    rb->set_enabled(true);
+    EXPECT_EQ(hitAt(4), "part2+body");
+    World::DestroyImmediate(rb);
+    EXPECT_EQ(hitAt(2), "part1");
+    body->transform()->set_position({0, 0, 10});  // the parts move with their parent object
+    EXPECT_EQ(hitAt(2), "");
+    Steps(2);
+}
+
 TEST_F(PhysicsTest, SphereCastHitsWhatARayMissesAndSkipsItsOwnStartingCollider) {
     Box("pole", {0.5f, 0, 5}, {0.2f, 4, 0.2f});
     Box("hero", {0, 0, 10}, {1, 2, 1}, kPlayerLayer);
@@ -480,6 +512,15 @@ TEST_F(PhysicsTest, ComponentsLoadTheirFieldsByName) {
     EXPECT_TRUE(c->registered());
     EXPECT_EQ(c->attachedRigidbody(), r);
     EXPECT_NEAR(c->bounds().center.y, 1.f, 1e-5f);
+
+    GameObject* copy = World::Instantiate(g, {5, 0, 0}, Quaternion(1, 0, 0, 0));
+    auto* cc = copy->GetComponent<BoxCollider>();
+    ASSERT_TRUE(cc);
+    EXPECT_TRUE(cc->registered());
+    EXPECT_EQ(cc->size(), Vector3(2, 3, 4));
+    EXPECT_EQ(cc->attachedRigidbody(), copy->GetComponent<Rigidbody>());
+    EXPECT_EQ(copy->GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::FreezeRotation);
+    EXPECT_NEAR(cc->bounds().center.x, 5.f, 1e-5f);
 }
 
 TEST_F(PhysicsTest, MeshColliderIsHitAndBadMeshesAreRefused) {
