@@ -9,7 +9,6 @@
 
 #include "engine/Log.h"
 #include "engine/Player.h"
-#include "engine/Time.h"
 
 namespace engine {
 namespace physics_detail {
@@ -999,10 +998,6 @@ void Rigidbody::ApplyProperties() {
     if (m_registered) W().RefreshBody(this);
 }
 
-namespace {
-btVector3 Factor(const btRigidBody* rb) { return rb->getLinearFactor(); }
-}  // namespace
-
 Vector3 Rigidbody::velocity() const { return m_rb ? G(m_rb->getLinearVelocity()) : Vector3(0.f); }
 void Rigidbody::set_velocity(const Vector3& v) {
     if (!m_rb) return;
@@ -1010,7 +1005,7 @@ void Rigidbody::set_velocity(const Vector3& v) {
         Debug::LogError("Rigidbody velocity must be finite");
         return;
     }
-    m_rb->setLinearVelocity(B(v) * Factor(m_rb.get()));
+    m_rb->setLinearVelocity(B(v) * m_rb->getLinearFactor());
     if (v != Vector3(0.f)) m_rb->activate(true);
 }
 Vector3 Rigidbody::angularVelocity() const { return m_rb ? G(m_rb->getAngularVelocity()) : Vector3(0.f); }
