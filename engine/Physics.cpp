@@ -61,6 +61,20 @@ struct World {
     uint64_t syncedHierarchy = 0;
     uint64_t round = 0;  // callback rounds, for the receiver lists
     btNodeStack queryStack;
+    uint64_t bodyVersion = 0, nestedVersion = ~0ull, nestedStamp = ~0ull;
+    bool nested = false;
+
+    // True when some body sits below another one in the hierarchy.
+    bool NestedBodies() {
+        if (nestedVersion == bodyVersion && nestedStamp == Transform::hierarchyStamp()) return nested;
+        nestedVersion = bodyVersion;
+        nestedStamp = Transform::hierarchyStamp();
+        nested = false;
+        for (Rigidbody* b : bodies)
+            for (GameObject* g = b->gameObject()->parentObject(); g && !nested; g = g->parentObject())
+                for (Rigidbody* up : g->GetComponents<Rigidbody>()) nested = nested || up->registered();
+        return nested;
+    }
 
     World() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -390,6 +404,7 @@ void World::Register(Rigidbody* b) {
     b->m_registered = true;
     b->m_layer = b->gameObject()->layer() & 31;
     bodies.push_back(b);
+    ++bodyVersion;
     RefreshBody(b);
     // Colliders below now move with this body.
     for (Collider* c : b->GetComponentsInChildren<Collider>(false))
@@ -408,6 +423,7 @@ void World::Unregister(Rigidbody* b) {
     world.removeRigidBody(b->m_rb.get());
     b->m_registered = false;
     std::erase(bodies, b);
+    ++bodyVersion;
     b->m_rb.reset();
     b->m_compound.reset();
     b->m_placeholder.reset();
@@ -519,7 +535,6 @@ void World::Step(float dt) {
         moved.push_back(b);
     }
     // Bring the colliders of moved bodies along, so the next query need not read every transform.
-    bool nestedMoved = false;
     for (Rigidbody* b : moved) {
         b->m_stepMoved = true;
         for (Collider* c : b->m_children) c->m_pose = c->CurrentPose();
@@ -535,11 +550,8 @@ void World::Step(float dt) {
             world.updateSingleAabb(c->m_object.get());
         }
     for (Rigidbody* b : moved) b->m_stepMoved = false;
-    if (!moved.empty())
-        for (Rigidbody* b : bodies) {
-            Transform* t = b->transform();
-            nestedMoved = nestedMoved || t->position() != b->m_pose.position || t->rotation() != b->m_pose.rotation;
-        }
+    // A body below a moved body was moved too: read everything again before the next query.
+    const bool nestedMoved = !moved.empty() && NestedBodies();
     if (wasSynced && !nestedMoved) syncedStamp = Transform::changeStamp();
     else dirty = true;
     ProcessContacts();

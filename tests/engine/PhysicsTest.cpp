@@ -157,6 +157,18 @@ TEST_F(PhysicsTest, QueriesFollowBodiesMovedByTheStep) {
     std::vector<Collider*> found = Physics::OverlapSphere({0, y, 2}, 0.1f, 1024);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->gameObject(), sensor);
+
+    // A kinematic body carried by the falling one follows it too.
+    GameObject* rider = Box("rider", {0, 0, 0}, {0.4f, 0.4f, 0.4f}, kEnemyLayer);
+    rider->transform()->SetParent(body->transform(), false);
+    rider->transform()->set_localPosition({2, 0, 0});
+    rider->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Steps(10);
+    const float y2 = body->transform()->position().y;
+    ASSERT_TRUE(Physics::Raycast({2, y2 + 5, 0}, {0, -1, 0}, hit, 10.f, 1024, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), rider);
+    EXPECT_EQ(hit.rigidbody, rider->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.point.y, y2 + 0.2f, 0.01f);
 }
 
 TEST_F(PhysicsTest, BodyPartsKeepTheirIdentityAsPartsAndBodiesComeAndGo) {
