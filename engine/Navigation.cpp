@@ -744,13 +744,14 @@ void NavMeshAgent::OnMeshRebuilt() {
 
 void NavMeshAgent::Tick(float dt) {
     Transform* t = transform();
-    if (m_updatePosition && glm::distance(t->position(), m_written) > 1e-4f) {
-        // Moved by code: take the new place and plan again from there.
+    const float moved = m_updatePosition ? glm::distance(t->position(), m_written) : 0.f;
+    if (moved > 1e-3f) {
+        // Moved by code or physics: walk on from the new place; plan again after a jump.
         if (!Attach(t->position())) {
             ResetPath();
             return;
         }
-        Repath();
+        if (moved > 0.5f) Repath();
     }
     if (!m_onMesh) return;
     if (!m_hasPath || m_isStopped || m_next >= m_path.corners.size()) {

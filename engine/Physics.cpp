@@ -9,7 +9,6 @@
 
 #include "engine/Log.h"
 #include "engine/Player.h"
-#include "engine/Time.h"
 
 namespace engine {
 namespace physics_detail {
@@ -34,7 +33,8 @@ struct PairEntry {
     Vector3 velocityA{0.f}, velocityB{0.f};
     Vector3 impulse{0.f};  // on a, summed over the contact points
     bool missed = false;  // a touching pair absent for one step (Bullet drops resting points now and then)
-    bool seen = true;
+    bool isNew = false;   // found this round, not yet reported
+    uint64_t touchRound = 0, seenRound = 0;
 };
 using PairKey = std::pair<uint64_t, uint64_t>;
 
@@ -60,6 +60,21 @@ struct World {
     uint64_t syncedStamp = ~0ull;
     uint64_t syncedHierarchy = 0;
     uint64_t round = 0;  // callback rounds, for the receiver lists
+    btNodeStack queryStack;
+    uint64_t bodyVersion = 0, nestedVersion = ~0ull, nestedStamp = ~0ull;
+    bool nested = false;
+
+    // True when some body sits below another one in the hierarchy.
+    bool NestedBodies() {
+        if (nestedVersion == bodyVersion && nestedStamp == Transform::hierarchyStamp()) return nested;
+        nestedVersion = bodyVersion;
+        nestedStamp = Transform::hierarchyStamp();
+        nested = false;
+        for (Rigidbody* b : bodies)
+            for (GameObject* g = b->gameObject()->parentObject(); g && !nested; g = g->parentObject())
+                for (Rigidbody* up : g->GetComponents<Rigidbody>()) nested = nested || up->registered();
+        return nested;
+    }
 
     World() {
         world.getPairCache()->setOverlapFilterCallback(&filter);
@@ -282,6 +297,7 @@ void World::Attach(Collider* c) {
         return;
     }
     c->m_childIndex = -1;
+    c->m_layer = c->gameObject()->layer() & 31;
     c->m_object = std::make_unique<btCollisionObject>();
     btCollisionObject* o = c->m_object.get();
     o->setCollisionShape(c->m_shape.get());
@@ -386,7 +402,9 @@ void World::Register(Rigidbody* b) {
     b->m_owner->body = b;
     b->m_rb->setUserPointer(b->m_owner.get());
     b->m_registered = true;
+    b->m_layer = b->gameObject()->layer() & 31;
     bodies.push_back(b);
+    ++bodyVersion;
     RefreshBody(b);
     // Colliders below now move with this body.
     for (Collider* c : b->GetComponentsInChildren<Collider>(false))
@@ -405,6 +423,7 @@ void World::Unregister(Rigidbody* b) {
     world.removeRigidBody(b->m_rb.get());
     b->m_registered = false;
     std::erase(bodies, b);
+    ++bodyVersion;
     b->m_rb.reset();
     b->m_compound.reset();
     b->m_placeholder.reset();
@@ -469,6 +488,19 @@ void World::Sync() {
 
 void World::Step(float dt) {
     if (dt <= 0.f) return;
+    // A layer changed by code takes its place in the collision matrix.
+    for (Collider* c : colliders) {
+        int layer = c->gameObject()->layer() & 31;
+        if (layer == c->m_layer) continue;
+        c->m_layer = layer;
+        if (c->m_object) Readd(c->m_object.get());
+    }
+    for (Rigidbody* b : bodies) {
+        int layer = b->gameObject()->layer() & 31;
+        if (layer == b->m_layer) continue;
+        b->m_layer = layer;
+        Readd(b->m_rb.get());
+    }
     EnsureSynced();
     for (Rigidbody* b : bodies) {
         btRigidBody* rb = b->m_rb.get();
@@ -503,7 +535,6 @@ void World::Step(float dt) {
         moved.push_back(b);
     }
     // Bring the colliders of moved bodies along, so the next query need not read every transform.
-    bool nestedMoved = false;
     for (Rigidbody* b : moved) {
         b->m_stepMoved = true;
         for (Collider* c : b->m_children) c->m_pose = c->CurrentPose();
@@ -519,19 +550,16 @@ void World::Step(float dt) {
             world.updateSingleAabb(c->m_object.get());
         }
     for (Rigidbody* b : moved) b->m_stepMoved = false;
-    if (!moved.empty())
-        for (Rigidbody* b : bodies) {
-            Transform* t = b->transform();
-            nestedMoved = nestedMoved || t->position() != b->m_pose.position || t->rotation() != b->m_pose.rotation;
-        }
+    // A body below a moved body was moved too: read everything again before the next query.
+    const bool nestedMoved = !moved.empty() && NestedBodies();
     if (wasSynced && !nestedMoved) syncedStamp = Transform::changeStamp();
     else dirty = true;
     ProcessContacts();
 }
 
+// Updates the known pairs in place from Bullet's manifolds, then raises enter, stay and exit.
 void World::ProcessContacts() {
     ++round;
-    std::map<PairKey, PairEntry> now;
     const int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -544,40 +572,41 @@ void World::ProcessContacts() {
         Collider* last0 = nullptr;
         Collider* last1 = nullptr;
         PairEntry* e = nullptr;
-        bool known = false;
+        bool aIs0 = true;
         for (int k = 0; k < pts; ++k) {
             const btManifoldPoint& p = m->getContactPoint(k);
             Collider* c0 = single && k > 0 ? last0 : Resolve(o0, p.m_index0);
             Collider* c1 = single && k > 0 ? last1 : Resolve(o1, p.m_index1);
             if (!c0 || !c1 || c0 == c1) continue;
-            const bool trigger = c0->isTrigger() || c1->isTrigger();
             if (c0 != last0 || c1 != last1 || !e) {
                 last0 = c0;
                 last1 = c1;
-                PairKey key = KeyOf(c0, c1);
-                known = pairs.count(key) > 0;
-                auto [it, fresh] = now.try_emplace(key);
+                auto [it, inserted] = pairs.try_emplace(KeyOf(c0, c1));
                 e = &it->second;
-                if (fresh) {
-                    const bool zeroFirst = c0->GetInstanceID() < c1->GetInstanceID();
-                    e->a = zeroFirst ? c0 : c1;
-                    e->b = zeroFirst ? c1 : c0;
-                    e->trigger = trigger;
-                    e->seen = false;
+                aIs0 = c0->GetInstanceID() < c1->GetInstanceID();
+                if (inserted) {
+                    e->a = aIs0 ? c0 : c1;
+                    e->b = aIs0 ? c1 : c0;
+                    e->trigger = c0->isTrigger() || c1->isTrigger();
+                    e->isNew = true;
+                }
+                if (e->touchRound != round) {
+                    e->touchRound = round;
+                    e->contacts.clear();
+                    e->impulse = Vector3(0.f);
                     auto vel = [](const btCollisionObject* o) {
                         const btRigidBody* rb = btRigidBody::upcast(o);
                         return rb ? G(rb->getLinearVelocity()) : Vector3(0.f);
                     };
-                    e->velocityA = zeroFirst ? vel(o0) : vel(o1);
-                    e->velocityB = zeroFirst ? vel(o1) : vel(o0);
+                    e->velocityA = aIs0 ? vel(o0) : vel(o1);
+                    e->velocityB = aIs0 ? vel(o1) : vel(o0);
                 }
             }
             // A new contact must touch; a known one lasts while Bullet keeps its point.
-            if (p.getDistance() > (trigger ? 0.f : 0.01f) && !known) continue;
-            e->seen = true;
-            if (!trigger) {
+            if (e->isNew && p.getDistance() > (e->trigger ? 0.f : 0.01f)) continue;
+            e->seenRound = round;
+            if (!e->trigger) {
                 // The normal on body 1 points toward body 0.
-                const bool aIs0 = e->a.get() == c0;
                 Vector3 normal = G(p.m_normalWorldOnB) * (aIs0 ? 1.f : -1.f);
                 Vector3 point = (G(p.getPositionWorldOnA()) + G(p.getPositionWorldOnB())) * 0.5f;
                 e->contacts.push_back({point, normal, p.getDistance(), aIs0 ? c0 : c1, aIs0 ? c1 : c0});
@@ -585,7 +614,6 @@ void World::ProcessContacts() {
             }
         }
     }
-    std::erase_if(now, [](const auto& kv) { return !kv.second.seen; });
     enum { kEnter, kStay, kExit };
     struct Ev {
         PairKey key;
@@ -593,22 +621,28 @@ void World::ProcessContacts() {
     };
     std::vector<Ev> events;
     std::vector<PairEntry> exits;
-    for (auto& [key, e] : now) events.push_back({key, pairs.count(key) ? kStay : kEnter});
-    for (auto& [key, e] : pairs) {
-        if (now.count(key)) continue;
-        if (!e.trigger && !e.missed && e.a && e.b) {
-            PairEntry kept = e;
-            kept.missed = true;
-            kept.contacts.clear();
-            now.emplace(key, std::move(kept));
+    events.reserve(pairs.size());
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairEntry& e = it->second;
+        if (e.seenRound == round) {
+            events.push_back({it->first, e.isNew ? kEnter : kStay});
+            e.isNew = false;
+            e.missed = false;
+            ++it;
+        } else if (e.isNew) {
+            it = pairs.erase(it);  // near but never touching
+        } else if (!e.trigger && !e.missed && e.a && e.b) {
+            e.missed = true;  // one step of grace
+            e.contacts.clear();
+            ++it;
         } else {
-            exits.push_back(e);
+            exits.push_back(std::move(e));
+            it = pairs.erase(it);
         }
     }
-    pairs = std::move(now);
     for (const Ev& ev : events) {
         auto it = pairs.find(ev.key);
-        if (it == pairs.end() || it->second.missed) continue;  // dropped by an earlier callback
+        if (it == pairs.end()) continue;  // dropped by an earlier callback
         Collider* a = it->second.a.get();
         Collider* b = it->second.b.get();
         if (!a || !b) continue;
@@ -976,10 +1010,6 @@ void Rigidbody::ApplyProperties() {
     if (m_registered) W().RefreshBody(this);
 }
 
-namespace {
-btVector3 Factor(const btRigidBody* rb) { return rb->getLinearFactor(); }
-}  // namespace
-
 Vector3 Rigidbody::velocity() const { return m_rb ? G(m_rb->getLinearVelocity()) : Vector3(0.f); }
 void Rigidbody::set_velocity(const Vector3& v) {
     if (!m_rb) return;
@@ -987,7 +1017,7 @@ void Rigidbody::set_velocity(const Vector3& v) {
         Debug::LogError("Rigidbody velocity must be finite");
         return;
     }
-    m_rb->setLinearVelocity(B(v) * Factor(m_rb.get()));
+    m_rb->setLinearVelocity(B(v) * m_rb->getLinearFactor());
     if (v != Vector3(0.f)) m_rb->activate(true);
 }
 Vector3 Rigidbody::angularVelocity() const { return m_rb ? G(m_rb->getAngularVelocity()) : Vector3(0.f); }
@@ -1271,18 +1301,18 @@ bool ShapesTouch(btCollisionObject& query, const Collider* c) {
 
 // Calls fn(collider) for accepted colliders whose broad-phase box meets [lo, hi]; fn returns false to stop.
 template <class Fn>
-struct AabbVisitor : btBroadphaseAabbCallback {
+struct AabbVisitor : btDbvt::ICollide {
     Fn& fn;
     QueryFilter f;
     bool go = true;
     AabbVisitor(Fn& fn_, QueryFilter f_) : fn(fn_), f(f_) {}
-    bool process(const btBroadphaseProxy* proxy) override {
-        if (!go) return false;
+    void Process(const btDbvtNode* leaf) override {
+        if (!go) return;
+        auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
         auto& w = W();
         physics_detail::World::ForEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Collider* c) {
             if (go && w.Accept(c, f.mask, f.q)) go = fn(c);
         });
-        return go;
     }
 };
 template <class Fn>
@@ -1290,7 +1320,10 @@ void ForCandidates(const Vector3& lo, const Vector3& hi, QueryFilter f, Fn&& fn)
     auto& w = W();
     w.EnsureSynced();
     AabbVisitor<std::remove_reference_t<Fn>> cb(fn, f);
-    w.broadphase.aabbTest(B(lo), B(hi), cb);
+    // Both broad-phase trees, with a stack kept between queries.
+    const btDbvtVolume volume = btDbvtVolume::FromMM(B(lo), B(hi));
+    for (btDbvt& tree : w.broadphase.m_sets)
+        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, volume, w.queryStack, cb);
 }
 
 // Exact sphere test; meshes go through Bullet with a sphere made on first need.

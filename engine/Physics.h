@@ -14,8 +14,12 @@
 // Timing: transforms are read into the physics world before each fixed step and
 // before any query that follows a change to a transform or to the colliders. Dynamic bodies write
 // their pose back to their transform after each step. Contact callbacks run after
-// the step; a collider that is disabled or destroyed while touching raises the
-// exit callbacks at once, while the collider can still be read.
+// the step, to the behaviours of both colliders' objects (and of a body's object for
+// its child colliders), enabled or not. A solid contact ends one step after Bullet
+// last reports it (resting contacts drop out for single steps); a collider that is
+// disabled or destroyed while touching raises the exit callbacks at once, while it
+// can still be read. Trigger pairs need a rigid body on one side, collision pairs a
+// dynamic one. Colliders on one body share its layer in the collision matrix.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -119,6 +123,7 @@ private:
     bool m_registered = false;
     Pose m_pose;             // last pose given to the physics world
     Vector3 m_shapeScale{1.f};
+    int m_layer = 0;         // as the collision matrix last saw it
     uint64_t m_receiversRound = 0;
     std::vector<Ref<MonoBehaviour>> m_receivers;  // behaviours told about its contacts
 };
@@ -266,6 +271,7 @@ private:
     bool m_registered = false;
     bool m_hasMovePosition = false, m_hasMoveRotation = false;
     bool m_stepMoved = false;
+    int m_layer = 0;
     Vector3 m_movePosition{0.f};
     Quaternion m_moveRotation{1, 0, 0, 0};
     Collider::Pose m_pose;  // last pose exchanged with the transform

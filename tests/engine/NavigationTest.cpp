@@ -64,6 +64,12 @@ TEST_F(NavigationTest, PathGoesAroundAWallAndOffMeshEndsAreInvalid) {
     EXPECT_GT(path.Length(), 2.f * std::sqrt(36.f + 25.f) - 0.5f);  // round the wall's end, not through it
     for (const Vector3& c : path.corners) EXPECT_NEAR(c.y, 0.f, 0.2f);
 
+    NavMeshHit hit;
+    EXPECT_TRUE(NavMesh::Raycast({0, 0, -5}, {0, 0, 5}, hit, NavMesh::AllAreas));  // the wall cuts the mesh
+    EXPECT_NEAR(hit.position.z, -1.f, 0.3f);                                     // wall face less the agent radius
+    EXPECT_NEAR(hit.normal.z, -1.f, 0.05f);
+    EXPECT_FALSE(NavMesh::Raycast({-8, 0, -5}, {-8, 0, 5}, hit, NavMesh::AllAreas));  // past the wall's end
+
     EXPECT_FALSE(NavMesh::CalculatePath({50, 0, 50}, {0, 0, 5}, NavMesh::AllAreas, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
     EXPECT_TRUE(path.corners.empty());
@@ -234,6 +240,12 @@ TEST_F(NavigationTest, AgentOffTheMeshRefusesDestinationsAndWarpPutsItBack) {
     agent->set_isStopped(false);
     Player::RunFrames(20);
     EXPECT_GT(walker->transform()->position().z, 2.1f);
+
+    // Placed elsewhere by code: the agent walks on from there.
+    walker->transform()->set_position({-6, 0, 2});
+    ASSERT_TRUE(Player::RunUntil([&] { return agent->remainingDistance() < 1e-3f; }, 600));
+    EXPECT_NEAR(walker->transform()->position().x, 2.f, 0.05f);
+    EXPECT_NEAR(walker->transform()->position().z, 8.f, 0.05f);
 
     walker->SetActive(false);
     EXPECT_FALSE(agent->isOnNavMesh());

@@ -157,6 +157,50 @@ TEST_F(PhysicsTest, QueriesFollowBodiesMovedByTheStep) {
     std::vector<Collider*> found = Physics::OverlapSphere({0, y, 2}, 0.1f, 1024);
     ASSERT_EQ(found.size(), 1u);
     EXPECT_EQ(found[0]->gameObject(), sensor);
+
+    // A kinematic body carried by the falling one follows it too.
+    GameObject* rider = Box("rider", {0, 0, 0}, {0.4f, 0.4f, 0.4f}, kEnemyLayer);
+    rider->transform()->SetParent(body->transform(), false);
+    rider->transform()->set_localPosition({2, 0, 0});
+    rider->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Steps(10);
+    const float y2 = body->transform()->position().y;
+    ASSERT_TRUE(Physics::Raycast({2, y2 + 5, 0}, {0, -1, 0}, hit, 10.f, 1024, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.collider->gameObject(), rider);
+    EXPECT_EQ(hit.rigidbody, rider->GetComponent<Rigidbody>());
+    EXPECT_NEAR(hit.point.y, y2 + 0.2f, 0.01f);
+}
+
+TEST_F(PhysicsTest, BodyPartsKeepTheirIdentityAsPartsAndBodiesComeAndGo) {
+    GameObject* body = GameObject::Create("body");
+    auto* rb = body->AddComponent<Rigidbody>();
+    rb->set_isKinematic(true);
+    std::vector<GameObject*> parts;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* p = Box(("part" + std::to_string(i)).c_str(), {static_cast<float>(i) * 2.f, 0, 0}, {1, 1, 1});
+        p->transform()->SetParent(body->transform());
+        parts.push_back(p);
+    }
+    auto hitAt = [](float x) -> std::string {
+        RaycastHit hit;
+        if (!Physics::Raycast({x, 5, 0}, {0, -1, 0}, hit, 10.f)) return "";
+        return hit.collider->gameObject()->name() + (hit.rigidbody ? "+body" : "");
+    };
+    EXPECT_EQ(hitAt(0), "part0+body");
+    EXPECT_EQ(hitAt(4), "part2+body");
+    World::DestroyImmediate(parts[0]->GetComponent<BoxCollider>());  // the last part takes its slot
+    EXPECT_EQ(hitAt(0), "");
+    EXPECT_EQ(hitAt(2), "part1+body");
+    EXPECT_EQ(hitAt(4), "part2+body");
+    rb->set_enabled(false);  // the parts stay as static colliders
+    EXPECT_EQ(hitAt(4), "part2");
+    rb->set_enabled(true);
+    EXPECT_EQ(hitAt(4), "part2+body");
+    World::DestroyImmediate(rb);
+    EXPECT_EQ(hitAt(2), "part1");
+    body->transform()->set_position({0, 0, 10});  // the parts move with their parent object
+    EXPECT_EQ(hitAt(2), "");
+    Steps(2);
 }
 
 TEST_F(PhysicsTest, SphereCastHitsWhatARayMissesAndSkipsItsOwnStartingCollider) {
@@ -425,6 +469,19 @@ TEST_F(PhysicsTest, IgnoredLayersAndPairsPassThrough) {
     Steps(60);
     EXPECT_LT(a->transform()->position().y, -1.f);
     EXPECT_LT(b->transform()->position().y, -1.f);
+    // A trigger moved to an ignored layer at run time stops seeing what it overlaps.
+    GameObject* zone = Box("roomTrigger", {20, 0, 0}, {4, 4, 4}, 0, true);
+    auto* rec = zone->AddComponent<Recorder>();
+    GameObject* enemy = Ball("enemy", {20, 0, 0}, 0.5f, kEnemyLayer);
+    enemy->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Steps(2);
+    EXPECT_EQ(rec->enter, 1);
+    Physics::IgnoreLayerCollision(14, kEnemyLayer);
+    zone->set_layer(14);
+    Steps(2);
+    EXPECT_EQ(rec->exit, 1);
+    EXPECT_EQ(rec->enter, 1);
+
     // Bad input is reported, not fatal.
     Physics::IgnoreLayerCollision(-1, 40);
     Physics::IgnoreCollision(nullptr, b->GetComponent<Collider>());
@@ -467,6 +524,15 @@ TEST_F(PhysicsTest, ComponentsLoadTheirFieldsByName) {
     EXPECT_TRUE(c->registered());
     EXPECT_EQ(c->attachedRigidbody(), r);
     EXPECT_NEAR(c->bounds().center.y, 1.f, 1e-5f);
+
+    GameObject* copy = World::Instantiate(g, {5, 0, 0}, Quaternion(1, 0, 0, 0));
+    auto* cc = copy->GetComponent<BoxCollider>();
+    ASSERT_TRUE(cc);
+    EXPECT_TRUE(cc->registered());
+    EXPECT_EQ(cc->size(), Vector3(2, 3, 4));
+    EXPECT_EQ(cc->attachedRigidbody(), copy->GetComponent<Rigidbody>());
+    EXPECT_EQ(copy->GetComponent<Rigidbody>()->constraints(), RigidbodyConstraints::FreezeRotation);
+    EXPECT_NEAR(cc->bounds().center.x, 5.f, 1e-5f);
 }
 
 TEST_F(PhysicsTest, MeshColliderIsHitAndBadMeshesAreRefused) {
