@@ -1,5 +1,7 @@
 #include "foundation/FXManager.h"
 
+#include "engine/Physics.h"
+
 #include "economy/CollectibleItem.h"
 #include "engine/Log.h"
 #include "foundation/RandomUtils.h"
@@ -38,8 +40,11 @@ FXManager::BounceForces FXManager::DrawBounce() {
 void FXManager::Bounce(engine::GameObject* g) {
     engine::Transform* t = g->transform();
     t->set_position(t->position() + engine::Vec3::up);
-    // Drawn for every thrown pickup; applied to its rigid body once the engine has rigid bodies.
-    (void)DrawBounce();
+    BounceForces b = DrawBounce();
+    if (auto* body = g->GetComponent<engine::Rigidbody>()) {
+        body->AddForce(b.force);
+        body->AddTorque(b.torque);
+    }
 }
 
 engine::GameObject* FXManager::DoSpawn(const engine::GameObject* original, const engine::Vector3& position, int count,
