@@ -2,6 +2,7 @@
 // The current world and level of the process.
 #include <vector>
 
+#include "engine/Math.h"
 #include "foundation/SingletonBehaviour.h"
 
 class World;
@@ -15,4 +16,7 @@ public:
     static ::Level* Level();
     static void SetWorld(::World* world);
     static void SetLevel(::Level* level);
+    static engine::Vector3 ToGround(const engine::Vector3& pos);
+    static engine::Vector3 ClosestPointOnNavMesh(const engine::Vector3& pos);
+    static void DisableShadowReceivanceOnAllChildren(engine::GameObject* obj);
 };
