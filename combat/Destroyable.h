@@ -8,9 +8,9 @@
 #include "engine/Event.h"
 #include "engine/Physics.h"
 #include "engine/Reflection.h"
+#include "foundation/MeshColorController.h"
 
 class DestroyableHealthBarParams;
-class MeshColorController;
 
 class Destroyable : public engine::MonoBehaviour {
     ENGINE_TYPE(Destroyable, engine::MonoBehaviour)
