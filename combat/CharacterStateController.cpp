@@ -17,10 +17,11 @@ void CharacterStateController::Initialize() {
 }
 
 void CharacterStateController::SetState(STATE state, bool forceSet) {
+    // Appear selects the idle state when the character has none.
+    if (state == STATE::Appear && !StateAppear) state = STATE::Idle;
     if (!forceSet && CurrentState.get() == GetState(state)) return;
     if (CharacterState* current = CurrentState.get()) current->OnStateEnd();
     if (state == STATE::None) return;
-    if (state == STATE::Appear && !StateAppear) state = STATE::Idle;
     CurrentState = GetState(state);
     if (CharacterState* next = CurrentState.get()) next->OnStateStart();
 }
