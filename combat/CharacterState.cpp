@@ -36,7 +36,8 @@ void CharacterState_Idle::Awake() {
 }
 
 void CharacterState_Idle::OnStateStart() {
-    if (m_agent && Character) m_agent->SetDestination(Character->transform()->position());
+    // An agent off the navigation surface has no destination to take.
+    if (m_agent && m_agent->isOnNavMesh() && Character) m_agent->SetDestination(Character->transform()->position());
     if (CharacterAnimator* a = AnimatorOf(Character)) a->Idle();
 }
 
