@@ -1,11 +1,53 @@
 #pragma once
-// An enemy actor.
-#include "combat/Team.h"
-#include "engine/GameObject.h"
-#include "engine/Reflection.h"
+// The actor of every ordinary enemy.
+#include "combat/Character.h"
+#include "engine/Routine.h"
 
-class Enemy : public engine::MonoBehaviour {
-    ENGINE_TYPE(Enemy, engine::MonoBehaviour)
+class CharacterStateController;
+class EnemyBehaviour;
+class RewardRandom;
+class SFXConfig;
+
+class Enemy : public Character {
+    ENGINE_TYPE(Enemy, Character)
 public:
-    void Initialize(Team team, float initDelay);
+    enum class ATTACKTYPE { Melee = 10, Ranged = 20 };
+    enum class MOVEMENTTYPE { Ground = 10, Air = 20 };
+
+    engine::Ref<EnemyBehaviour> m_behaviour;
+    engine::Ref<CharacterStateController> States;
+    engine::Ref<engine::Rigidbody> RB;
+    bool CanBeTargetedAlways = false;
+    engine::Ref<RewardRandom> m_rewardOnDeathTemplate;
+    engine::Ref<RewardRandom> m_rewardOnDeath;
+    engine::Ref<SFXConfig> m_deathSFX;
+    float m_knockback = 0.f;
+    engine::RoutineHandle m_freezeRoutine;
+
+    // The behaviour component, looked up once.
+    EnemyBehaviour* Behaviour();
+    // The sheet values of the enemy's row, read at every call; an unknown text reads as 0.
+    ATTACKTYPE AttackType() const;
+    MOVEMENTTYPE MovementType() const;
+    int ThreatLevel() const;
+
+    // Health from the sheet, behaviour held off until the appear delay ends.
+    void Initialize(::Team team, float initDelay) override;
+    // Ignored while the behaviour is off; otherwise a copy with AddedDamage goes down the damage path.
+    void ReceiveDamage(const AttackData& aData, bool forceDamage) override;
+    void OnDeath() override;
+    // The player's flat damage bonus against this enemy's kind.
+    float AddedDamage() const;
+    void Knockback(const engine::Vector3& dir, float multiplier);
+    void OnFreeze(float time, float speedMul);
+    void DeInitialize() { Initialized = false; }
+
+    void Update() override;
+    void OnDisable() override;
+
+    static void Reflect(engine::TypeBuilder<Enemy>& t);
+
+private:
+    engine::Routine AppearDelay(float delay);
+    engine::Routine Freeze(float time, float speedMul);
 };

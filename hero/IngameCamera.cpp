@@ -3,3 +3,4 @@
 #include "foundation/Placeholder.h"
 
 void IngameCamera::SetMode(GameManager::SCENEMODE) { placeholder::NotBuilt("IngameCamera::SetMode"); }
+void IngameCamera::Shake(float, float) { placeholder::NotBuilt("IngameCamera::Shake"); }

@@ -1,0 +1,14 @@
+#pragma once
+// Base of the attack primitives a character's attack state performs.
+#include "engine/Math.h"
+#include "engine/Reflection.h"
+
+class Destroyable;
+
+class Attack : public engine::MonoBehaviour {
+    ENGINE_TYPE(Attack, engine::MonoBehaviour)
+public:
+    virtual void Perform(Destroyable* target, const engine::Vector3& dir);
+    virtual void StopAttackSequence();
+    static void Reflect(engine::TypeBuilder<Attack>&) {}
+};

@@ -1,0 +1,3 @@
+#include "combat/EnemyRangeDetection.h"
+
+ENGINE_REGISTER(EnemyRangeDetection);

@@ -1,0 +1,9 @@
+#pragma once
+// The headshot skill: a chance to fell an enemy at once.
+#include "hero/Skill.h"
+
+class Skill_Headshot : public Skill {
+public:
+    // Percent per owned point.
+    static constexpr float HeadshotChance = 12.f;
+};
