@@ -236,6 +236,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     else World::MoveToScene(g, nullptr);  // leaves its scene's roots
 
     m_parent = parent;
+    ++s_changeStamp;
+    ++s_hierarchyStamp;
     if (parent) {
         parent->m_children.push_back(this);
         Scene* s = parent->gameObject()->scene();
@@ -254,6 +256,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         set_rotation(wr);
         Vector3 ps = parent ? parent->lossyScale() : Vector3(1.f);
         m_localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
+        ++s_changeStamp;
     }
     const bool nowActive = g->activeInHierarchy();
     if (World::Building()) return;
@@ -274,12 +277,14 @@ Vector3 Transform::position() const {
 }
 void Transform::set_position(const Vector3& p) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
+    ++s_changeStamp;
 }
 Quaternion Transform::rotation() const {
     return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
 }
 void Transform::set_rotation(const Quaternion& q) {
     m_localRotation = glm::normalize(m_parent ? Quat::Inverse(m_parent->rotation()) * q : q);
+    ++s_changeStamp;
 }
 Vector3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -312,12 +317,20 @@ void Transform::Translate(const Vector3& d, Space space) {
 }
 void Transform::Rotate(const Vector3& euler, Space space) {
     Quaternion q = Quat::Euler(euler);
-    if (space == Space::Self) m_localRotation = glm::normalize(m_localRotation * q);
-    else set_rotation(q * rotation());
+    if (space == Space::Self) {
+        m_localRotation = glm::normalize(m_localRotation * q);
+        ++s_changeStamp;
+    } else {
+        set_rotation(q * rotation());
+    }
 }
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
-    if (space == Space::Self) m_localRotation = glm::normalize(m_localRotation * Quat::AngleAxis(degrees, axis));
-    else set_rotation(Quat::AngleAxis(degrees, axis) * rotation());
+    if (space == Space::Self) {
+        m_localRotation = glm::normalize(m_localRotation * Quat::AngleAxis(degrees, axis));
+        ++s_changeStamp;
+    } else {
+        set_rotation(Quat::AngleAxis(degrees, axis) * rotation());
+    }
 }
 void Transform::RotateAround(const Vector3& point, const Vector3& axis, float degrees) {
     Quaternion q = Quat::AngleAxis(degrees, axis);

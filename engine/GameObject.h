@@ -148,13 +148,13 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return m_localPosition; }
-    void set_localPosition(const Vector3& p) { m_localPosition = p; }
+    void set_localPosition(const Vector3& p) { m_localPosition = p; ++s_changeStamp; }
     Quaternion localRotation() const { return m_localRotation; }
-    void set_localRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); }
+    void set_localRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); ++s_changeStamp; }
     Vector3 localScale() const { return m_localScale; }
-    void set_localScale(const Vector3& s) { m_localScale = s; }
+    void set_localScale(const Vector3& s) { m_localScale = s; ++s_changeStamp; }
     Vector3 localEulerAngles() const { return Quat::EulerAngles(m_localRotation); }
-    void set_localEulerAngles(const Vector3& e) { m_localRotation = Quat::Euler(e); }
+    void set_localEulerAngles(const Vector3& e) { m_localRotation = Quat::Euler(e); ++s_changeStamp; }
 
     Vector3 position() const;
     void set_position(const Vector3& p);
@@ -186,6 +186,11 @@ public:
     void LookAt(const Vector3& worldPosition, const Vector3& worldUp = Vec3::up);
     void LookAt(const Transform* target, const Vector3& worldUp = Vec3::up) { LookAt(target->position(), worldUp); }
 
+    // Grows with every change to any transform's local pose or parent (lets caches of world poses skip work).
+    static uint64_t changeStamp() { return s_changeStamp; }
+    // Grows with every reparenting.
+    static uint64_t hierarchyStamp() { return s_hierarchyStamp; }
+
 private:
     friend class GameObject;
     friend class World;
@@ -195,6 +200,8 @@ private:
     Vector3 m_localPosition{0.f};
     Quaternion m_localRotation{1, 0, 0, 0};
     Vector3 m_localScale{1.f};
+    static inline uint64_t s_changeStamp = 0;
+    static inline uint64_t s_hierarchyStamp = 0;
 };
 
 class GameObject final : public Object {

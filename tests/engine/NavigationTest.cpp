@@ -1,0 +1,259 @@
+#include <gtest/gtest.h>
+
+#include "engine/Layers.h"
+#include "engine/Navigation.h"
+#include "engine/Physics.h"
+#include "engine/Player.h"
+#include "engine/Time.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kGroundLayer = 13;
+
+struct Rect2 {
+    float x0, x1, z0, z1;
+    bool Contains(const Vector3& p) const { return p.x > x0 && p.x < x1 && p.z > z0 && p.z < z1; }
+};
+
+class NavigationTest : public ::testing::Test {
+protected:
+    void SetUp() override { EngineReset::ResetAll(); }
+    void TearDown() override { EngineReset::ResetAll(); }
+
+    // A room: a surface on its root and a 20 x 20 floor whose top is at the root's height.
+    static GameObject* Room(const char* name, Vector3 at) {
+        GameObject* root = GameObject::Create(name);
+        root->transform()->set_position(at);
+        GameObject* floor = GameObject::Create("floor");
+        floor->set_layer(kGroundLayer);
+        floor->transform()->SetParent(root->transform(), false);
+        floor->transform()->set_localPosition({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->set_size({20, 1, 20});
+        root->AddComponent<NavMeshSurface>();
+        return root;
+    }
+    static GameObject* Wall(GameObject* room, Vector3 localCenter, Vector3 size) {
+        GameObject* w = GameObject::Create("wall");
+        w->transform()->SetParent(room->transform(), false);
+        w->transform()->set_localPosition(localCenter);
+        w->AddComponent<BoxCollider>()->set_size(size);
+        NavMesh::MarkDirty();
+        return w;
+    }
+    // True when some point of the path (sampled every 5 cm) lies inside r.
+    static bool Crosses(const std::vector<Vector3>& corners, const Rect2& r) {
+        for (size_t i = 1; i < corners.size(); ++i)
+            for (float t = 0; t <= 1.f; t += 0.05f / std::max(0.05f, glm::distance(corners[i - 1], corners[i])))
+                if (r.Contains(Vec3::Lerp(corners[i - 1], corners[i], t))) return true;
+        return false;
+    }
+};
+
+TEST_F(NavigationTest, PathGoesAroundAWallAndOffMeshEndsAreInvalid) {
+    GameObject* room = Room("room", {0, 0, 0});
+    Wall(room, {0, 1, 0}, {12, 2, 1});
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    ASSERT_GE(path.corners.size(), 3u);
+    EXPECT_NEAR(path.corners.front().z, -5.f, 0.05f);
+    EXPECT_NEAR(path.corners.back().z, 5.f, 0.05f);
+    EXPECT_FALSE(Crosses(path.corners, {-6.f, 6.f, -0.5f, 0.5f}));
+    EXPECT_GT(path.Length(), 2.f * std::sqrt(36.f + 25.f) - 0.5f);  // round the wall's end, not through it
+    for (const Vector3& c : path.corners) EXPECT_NEAR(c.y, 0.f, 0.2f);
+
+    EXPECT_FALSE(NavMesh::CalculatePath({50, 0, 50}, {0, 0, 5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathInvalid);
+    EXPECT_TRUE(path.corners.empty());
+    EXPECT_FALSE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 5}, 0, path));  // no area allowed
+}
+
+TEST_F(NavigationTest, SamplePositionFindsTheNearestPointWithinTheRadius) {
+    Room("room", {0, 0, 0});
+    NavMeshHit hit;
+    EXPECT_FALSE(NavMesh::SamplePosition({3, 5, 3}, hit, 1.f, NavMesh::AllAreas));  // 5 above: none within 1
+    EXPECT_EQ(hit.position, Vector3(3, 5, 3));
+    ASSERT_TRUE(NavMesh::SamplePosition({3, 5, 3}, hit, 100.f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, 3.f, 1e-3f);
+    EXPECT_NEAR(hit.position.y, 0.f, 0.2f);
+    EXPECT_NEAR(hit.distance, 5.f, 0.2f);
+    EXPECT_EQ(hit.mask, 1);
+    // Beyond the edge (eroded by the agent radius) the hit comes back onto the mesh.
+    ASSERT_TRUE(NavMesh::SamplePosition({12, 0, 0}, hit, 5.f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.x, 9.5f, 0.3f);
+    EXPECT_FALSE(NavMesh::SamplePosition({12, 0, 0}, hit, 5.f, 1 << NavMesh::kJump));
+    EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.f, NavMesh::AllAreas));
+}
+
+TEST_F(NavigationTest, ClosedGateBlocksThePathUntilOpened) {
+    GameObject* room = Room("room", {0, 0, 0});
+    Wall(room, {-5.75f, 1, 0}, {8.5f, 2, 1});  // a door from x -1.5 to 1.5
+    Wall(room, {5.75f, 1, 0}, {8.5f, 2, 1});
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    GameObject* gate = GameObject::Create("gate");
+    gate->transform()->SetParent(room->transform(), false);
+    gate->transform()->set_localPosition({0, 1, 0});
+    auto* obstacle = gate->AddComponent<NavMeshObstacle>();
+    obstacle->set_size({3, 2, 1});
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(path.corners.back().z, 0.f);  // as near as it gets, on the near side
+
+    obstacle->set_enabled(false);  // the gate opens
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    obstacle->set_enabled(true);
+    obstacle->set_carving(false);  // a non-carving obstacle leaves the mesh whole
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -6}, {0, 0, 6}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+}
+
+// Two rooms 5 units apart, the second placed at its offset after it was made, and a link across the gap.
+class LinkedRoomsTest : public NavigationTest {
+protected:
+    void SetUp() override {
+        NavigationTest::SetUp();
+        a = Room("roomA", {100, 0, 0});
+        b = Room("roomB", {0, 0, 0});
+        Wall(b, {0, 1, 0}, {12, 2, 1});
+        b->transform()->set_position({100, 0, 25});  // placed at run time
+        GameObject* seam = GameObject::Create("seam");
+        seam->transform()->set_position({100, 0, 12.5f});
+        link = seam->AddComponent<NavMeshLink>();
+        link->set_startPoint({0, 0, -3.5f});
+        link->set_endPoint({0, 0, 3.5f});
+    }
+    GameObject* a = nullptr;
+    GameObject* b = nullptr;
+    NavMeshLink* link = nullptr;
+};
+
+TEST_F(LinkedRoomsTest, PathCrossesTheLinkBetweenSurfacesAtOffsets) {
+    NavMeshPath path;
+    const Vector3 from{92, 0, -8}, to{108, 0, 33};
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    bool usedLink = false;
+    for (const Vector3& c : path.corners) usedLink = usedLink || glm::distance(c, link->worldStart()) < 0.6f;
+    EXPECT_TRUE(usedLink);
+    EXPECT_NEAR(path.corners.back().x, 108.f, 0.05f);
+    EXPECT_NEAR(path.corners.back().z, 33.f, 0.05f);
+    EXPECT_FALSE(Crosses(path.corners, {94.f, 106.f, 24.5f, 25.5f}));  // the wall moved with its room
+
+    link->set_area(NavMesh::kJump);
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, 1 << NavMesh::kWalkable, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+
+    link->set_enabled(false);
+    EXPECT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+
+    b->GetComponent<NavMeshSurface>()->set_enabled(false);  // the far room leaves the mesh
+    EXPECT_FALSE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+}
+
+TEST_F(LinkedRoomsTest, LinkMovedWithItsObjectAfterUpdate) {
+    link->transform()->set_position({110, 0, 12.5f});
+    link->UpdateLink();
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({92, 0, -8}, {108, 0, 33}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    bool usedLink = false;
+    for (const Vector3& c : path.corners) usedLink = usedLink || glm::distance(c, Vector3(110, 0, 9)) < 0.6f;
+    EXPECT_TRUE(usedLink);
+}
+
+TEST_F(LinkedRoomsTest, AgentReachesItsDestinationAcrossTheLinkAndPausesAtTimeScaleZero) {
+    GameObject* walker = GameObject::Create("walker");
+    walker->transform()->set_position({100, 0, -5});
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    agent->set_stoppingDistance(0.5f);
+    ASSERT_TRUE(agent->isOnNavMesh());
+    const Vector3 goal{104, 0, 30};
+    ASSERT_TRUE(agent->SetDestination(goal));
+    EXPECT_TRUE(agent->hasPath());
+    EXPECT_FALSE(agent->pathPending());
+    EXPECT_EQ(agent->pathStatus(), NavMeshPathStatus::PathComplete);
+    const float planned = agent->remainingDistance();
+    EXPECT_GT(planned, glm::distance(Vector3(100, 0, -5), goal));
+
+    Player::RunFrames(30);  // half a second
+    const Vector3 mid = walker->transform()->position();
+    EXPECT_GT(mid.z, -5.f + 0.5f);
+    EXPECT_LE(glm::length(agent->velocity()), agent->speed() + 1e-3f);
+    EXPECT_NEAR(agent->remainingDistance(), planned - glm::distance(Vector3(100, 0, -5), mid), 0.3f);
+
+    Time::SetTimeScale(0.f);
+    Player::RunFrames(120);
+    EXPECT_EQ(walker->transform()->position(), mid);
+    Time::SetTimeScale(1.f);
+
+    bool crossedWall = false;
+    bool arrived = Player::RunUntil(
+        [&] {
+            crossedWall = crossedWall || Rect2{94.f, 106.f, 24.5f, 25.5f}.Contains(walker->transform()->position());
+            return agent->remainingDistance() <= agent->stoppingDistance() && agent->velocity() == Vector3(0.f);
+        },
+        60 * 30);
+    ASSERT_TRUE(arrived);
+    EXPECT_FALSE(crossedWall);
+    const Vector3 end = walker->transform()->position();
+    EXPECT_LE(glm::distance(Vector3(end.x, 0, end.z), Vector3(goal.x, 0, goal.z)), agent->stoppingDistance() + 0.05f);
+    EXPECT_GT(glm::distance(Vector3(end.x, 0, end.z), Vector3(goal.x, 0, goal.z)), 0.3f);  // stopped short, not on top
+    EXPECT_NEAR(end.y, 0.f, 0.2f);
+    // Facing the way it last walked.
+    EXPECT_GT(glm::dot(walker->transform()->forward(), glm::normalize(goal - mid)), -0.5f);
+}
+
+TEST_F(NavigationTest, AgentOffTheMeshRefusesDestinationsAndWarpPutsItBack) {
+    Room("room", {0, 0, 0});
+    GameObject* walker = GameObject::Create("walker");
+    walker->transform()->set_position({0, 30, 0});
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->SetDestination({1, 0, 1}));
+    EXPECT_FALSE(agent->hasPath());
+    EXPECT_FALSE(agent->Warp({50, 0, 50}));
+    EXPECT_EQ(walker->transform()->position(), Vector3(0, 30, 0));
+    ASSERT_TRUE(agent->Warp({2, 0.3f, 2}));
+    EXPECT_TRUE(agent->isOnNavMesh());
+    EXPECT_NEAR(walker->transform()->position().y, 0.f, 0.2f);
+
+    // Stopped agents hold still and go on when resumed.
+    ASSERT_TRUE(agent->SetDestination({2, 0, 8}));
+    agent->set_isStopped(true);
+    Player::RunFrames(20);
+    EXPECT_NEAR(walker->transform()->position().z, 2.f, 1e-3f);
+    agent->set_isStopped(false);
+    Player::RunFrames(20);
+    EXPECT_GT(walker->transform()->position().z, 2.1f);
+
+    walker->SetActive(false);
+    EXPECT_FALSE(agent->isOnNavMesh());
+    EXPECT_FALSE(agent->hasPath());
+}
+
+TEST_F(NavigationTest, NavigationComponentsLoadTheirFields) {
+    for (const char* name : {"NavMeshSurface", "NavMeshLink", "NavMeshObstacle", "NavMeshAgent"})
+        EXPECT_NE(TypeRegistry::Find(name), nullptr) << name;
+    GameObject* g = GameObject::Create("agent");
+    g->SetActive(false);
+    auto* agent = static_cast<NavMeshAgent*>(g->AddComponent(TypeRegistry::Find("NavMeshAgent")));
+    LoadContext ctx;
+    ctx.strict = true;
+    TypeRegistry::Find("NavMeshAgent")
+        ->ReadFields(agent, Json::parse(R"({"m_speed": 5, "m_stoppingDistance": 1.5, "m_areaMask": 1})"), ctx);
+    EXPECT_TRUE(ctx.ok());
+    EXPECT_EQ(agent->speed(), 5.f);
+    EXPECT_EQ(agent->stoppingDistance(), 1.5f);
+    EXPECT_EQ(agent->areaMask(), 1);
+}
+
+}  // namespace
