@@ -2,4 +2,5 @@
 
 #include "foundation/Placeholder.h"
 
+void IngameCamera::Initialize() { placeholder::NotBuilt("IngameCamera::Initialize"); }
 void IngameCamera::SetMode(GameManager::SCENEMODE) { placeholder::NotBuilt("IngameCamera::SetMode"); }

@@ -6,4 +6,5 @@
 class IngameCamera : public SingletonBehaviour<IngameCamera> {
 public:
     void SetMode(GameManager::SCENEMODE mode);
+    void Initialize();
 };

@@ -2,6 +2,7 @@
 // The current world and level of the process.
 #include <vector>
 
+#include "engine/Object.h"
 #include "foundation/SingletonBehaviour.h"
 
 class World;
@@ -15,4 +16,8 @@ public:
     static ::Level* Level();
     static void SetWorld(::World* world);
     static void SetLevel(::Level* level);
+
+private:
+    static inline engine::Ref<::World> s_world;
+    static inline engine::Ref<::Level> s_level;
 };

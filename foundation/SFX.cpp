@@ -1,0 +1,5 @@
+#include "foundation/SFX.h"
+
+#include "foundation/Placeholder.h"
+
+void SFX::Play() { placeholder::NotBuilt("SFX::Play"); }
