@@ -28,6 +28,7 @@
 #include "engine/Bounds.h"
 #include "engine/GameObject.h"
 #include "engine/Math.h"
+#include "engine/Ray.h"
 #include "engine/Reflection.h"
 
 class btCollisionShape;
@@ -306,11 +307,6 @@ struct RaycastHit {
     Vector3 point{0.f};
     Vector3 normal{0.f};
     float distance = 0.f;
-};
-
-struct Ray {
-    Vector3 origin{0.f};
-    Vector3 direction{0, 0, 1};
 };
 
 class Physics {

@@ -278,6 +278,9 @@ Object* detail::ResolveReference(const Json& j, LoadContext& ctx, const std::str
 Json detail::WriteReference(const Object* target, SaveContext& ctx) {
     if (!target || !target->alive()) return nullptr;
     auto it = ctx.ids.find(target);
+    // A transform is written as its object, which the reader resolves back to the transform.
+    if (auto* t = dynamic_cast<const Transform*>(target))
+        if (auto owner = ctx.ids.find(t->gameObject()); owner != ctx.ids.end()) return Json{{"ref", owner->second}};
     if (it != ctx.ids.end()) return Json{{"ref", it->second}};
     return Json{{"live", Json::array({target->slot(), target->generation()})}};
 }

@@ -2,9 +2,16 @@
 
 #include "engine/Player.h"
 #include "foundation/Placeholder.h"
+#include "levels/LevelManager.h"
 
 void GenericGameEvents::OnLevelStart() { placeholder::NotBuilt("GenericGameEvents::OnLevelStart"); }
-void GenericGameEvents::OnGateOpened(bool) { placeholder::NotBuilt("GenericGameEvents::OnGateOpened"); }
+void GenericGameEvents::OnGateOpened(bool generateNextRoom) {
+    placeholder::NotBuilt("GenericGameEvents::OnGateOpened");
+    if (generateNextRoom) LevelManager::CreateNextRoom();
+}
+void GenericGameEvents::InitializePreviouslySavedValues() {
+    placeholder::NotBuilt("GenericGameEvents::InitializePreviouslySavedValues");
+}
 void GenericGameEvents::OnLevelUp() { placeholder::NotBuilt("GenericGameEvents::OnLevelUp"); }
 void GenericGameEvents::OnPlayerDeath() { placeholder::NotBuilt("GenericGameEvents::OnPlayerDeath"); }
 void GenericGameEvents::OnRevive() { placeholder::NotBuilt("GenericGameEvents::OnRevive"); }

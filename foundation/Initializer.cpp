@@ -1,6 +1,11 @@
 #include "foundation/Initializer.h"
 
 #include "engine/Player.h"
+#include "levels/WorldManager.h"
+
+bool Initializer::DebugSceneInUse() {
+    return !DebugGameAreaScene.empty() || !WorldManager::World() || !WorldManager::Level();
+}
 
 namespace {
 const bool kReset = (engine::EngineReset::Register("Initializer", [] {

@@ -14,4 +14,7 @@ public:
     static inline bool ValidInitialization = false;
     // Debug gear preset equipped instead of the saved loadout; none normally.
     static inline ::DebugGearSet* DebugGearSet = nullptr;
+
+    // True when a debug scene is named or no world or level is current.
+    static bool DebugSceneInUse();
 };

@@ -92,6 +92,8 @@ public:
     static void Flush();
 
     static void SetRunHooks(RunHooks hooks);
+    // The installed hooks, for an owner that fills in only its own.
+    static RunHooks& Hooks() { return m_hooks; }
     static void ResetForTests();
 
 private:

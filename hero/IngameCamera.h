@@ -7,4 +7,5 @@ class IngameCamera : public SingletonBehaviour<IngameCamera> {
 public:
     void SetMode(GameManager::SCENEMODE mode);
     void Shake(float power, float time);
+    void Initialize();
 };

@@ -1,5 +1,9 @@
 #pragma once
 // The boss arena of a level.
-#include "engine/GameObject.h"
+#include "levels/Arena.h"
 
-class QuestArena : public engine::MonoBehaviour {};
+class QuestArena : public Arena {
+    ENGINE_TYPE(QuestArena, Arena)
+public:
+    void Initialize(STATE state) override;
+};

@@ -53,10 +53,11 @@ TEST_F(LoadingScreenTest, MenuLoadAppearsLoadsAndLeavesWithoutASignal) {
     for (const auto& e : errors) EXPECT_EQ(e.find("LoadingScreen"), std::string::npos) << e;
 }
 
-TEST_F(LoadingScreenTest, RunLoadStaysUntilLoadingCompletedAndASingleTipIsAlwaysShown) {
+TEST_F(LoadingScreenTest, LoadWithoutAutoCompleteStaysUntilLoadingCompletedAndASingleTipIsAlwaysShown) {
     MetaData::Initialize();
     MetaData::LoadingTips = {"Dodge the red circles."};
-    SceneController::LoadGame();
+    // A scene that never reports ready keeps the overlay up.
+    SceneController::LoadWithLoadingScreen("Init", false);
     ASSERT_TRUE(LoadingScreen::Instance());
     EXPECT_EQ(LoadingScreen::Instance()->TipText()->text(), "Dodge the red circles.");
     EXPECT_FALSE(LoadingScreen::LoadingCompleted);

@@ -1,0 +1,7 @@
+#include "combat/EnemySpawnGroup.h"
+
+#include "foundation/Placeholder.h"
+
+void EnemySpawnGroup::ActivateOpenWorld() { placeholder::NotBuilt("EnemySpawnGroup::ActivateOpenWorld"); }
+
+ENGINE_REGISTER(EnemySpawnGroup);

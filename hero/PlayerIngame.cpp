@@ -1,0 +1,7 @@
+#include "hero/PlayerIngame.h"
+
+#include "foundation/Placeholder.h"
+
+void PlayerIngame::Initialize() { placeholder::NotBuilt("PlayerIngame::Initialize"); }
+
+ENGINE_REGISTER(PlayerIngame);

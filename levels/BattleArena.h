@@ -1,0 +1,9 @@
+#pragma once
+// A battle arena of a room.
+#include "levels/Arena.h"
+
+class BattleArena : public Arena {
+    ENGINE_TYPE(BattleArena, Arena)
+public:
+    void Initialize(STATE state) override;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// Small world and level objects for level-builder tests, kept across scene loads.
+#include <string>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/Scene.h"
+#include "levels/Level.h"
+#include "levels/Level.h"
+#include "levels/World.h"
+#include "levels/WorldManager.h"
+
+namespace leveltest {
+
+inline World* MakeWorld(const std::string& name, World::IDENTIFIER id) {
+    engine::GameObject* g = engine::GameObject::Create(name);
+    engine::SceneManager::DontDestroyOnLoad(g);
+    World* w = g->AddComponent<World>();
+    w->ID = id;
+    w->BattleScenes = {name + "_Battle_01"};
+    w->RewardScenes = {name + "_Reward_01"};
+    w->ExplorationScenes = {name + "_Exploration_01"};
+    w->GateScenes = {name + "_Gate_01"};
+    w->BattleArenaLibraryScene = "BattleArenaLibrary";
+    return w;
+}
+
+inline Level* AddLevel(World* world, const std::string& name, std::vector<LevelRoom::TYPE> sequence, const std::string& boss) {
+    engine::GameObject* g = engine::GameObject::Create(name);
+    g->transform()->SetParent(world->transform());
+    Level* level = g->AddComponent<Level>();
+    level->Sequence = std::move(sequence);
+    g->AddComponent<Quest>()->SceneName = boss;
+    world->Levels.push_back(level);
+    return level;
+}
+
+}  // namespace leveltest
