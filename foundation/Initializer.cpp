@@ -3,5 +3,8 @@
 #include "engine/Player.h"
 
 namespace {
-const bool kReset = (engine::EngineReset::Register("Initializer", [] { Initializer::DebugGameAreaScene.clear(); }), true);
+const bool kReset = (engine::EngineReset::Register("Initializer", [] {
+    Initializer::DebugGameAreaScene.clear();
+    Initializer::ValidInitialization = false;
+}), true);
 }

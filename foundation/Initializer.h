@@ -8,4 +8,6 @@ class Initializer : public engine::MonoBehaviour {
 public:
     // Scene name of a debug run; empty for a regular one.
     static inline std::string DebugGameAreaScene;
+    // True once the launch went through the boot sequence.
+    static inline bool ValidInitialization = false;
 };

@@ -2,4 +2,7 @@
 // Base of every skill.
 #include "engine/GameObject.h"
 
-class Skill : public engine::MonoBehaviour {};
+class Skill : public engine::MonoBehaviour {
+public:
+    enum class TYPE { IngameSkill = 0, CharacterSkill = 1 };
+};

@@ -1,0 +1,14 @@
+#include "ads_analytics/AnalyticsQAN.h"
+
+#include "foundation/Placeholder.h"
+
+namespace Analytics::QAN {
+
+void Manager::FocusEvents::ReportFocusEvent(EVENT) { placeholder::NotBuilt("Analytics::QAN::Manager::FocusEvents::ReportFocusEvent"); }
+
+void Manager::EconomyEvents::ReportEconomyEvent(EVENT, const std::string&, ST1, MOVEMENT_REASON_NAME,
+                                                const std::vector<ItemData>&) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::EconomyEvents::ReportEconomyEvent");
+}
+
+}  // namespace Analytics::QAN

@@ -1,0 +1,31 @@
+#pragma once
+// The game's events for the maker's own analytics service.
+#include <string>
+#include <vector>
+
+#include "economy/ItemData.h"
+
+namespace Analytics::QAN {
+
+class Manager {
+public:
+    class FocusEvents {
+    public:
+        enum class EVENT { focus, focus_lost, ping };
+        static void ReportFocusEvent(EVENT e);
+    };
+    class EconomyEvents {
+    public:
+        enum class EVENT { buy, receive_as_reward, receive_from_ad, receive_from_payment, receive_from_hardcurrency, debug };
+        enum class ST1 { spent, reward };
+        enum class MOVEMENT_REASON_NAME {
+            ingame_fairy, ingame_salesman, ingame_level_end, ingame_revive, ingame_respin_weaponmods, menu_lootbox,
+            menu_currency_iap, menu_enter_game, menu_perk, menu_hero, menu_energy, menu_upgrade_item,
+            menu_daily_reward, menu_player_levelup, menu_world_unlock, default_items, debug
+        };
+        static void ReportEconomyEvent(EVENT type, const std::string& funnelId, ST1 subType,
+                                       MOVEMENT_REASON_NAME reason, const std::vector<ItemData>& items);
+    };
+};
+
+}  // namespace Analytics::QAN

@@ -1,0 +1,3 @@
+#include "economy/Item.h"
+
+std::string Item::ID() const { return gameObject() ? gameObject()->name() : std::string(); }
