@@ -1,6 +1,8 @@
 #include "foundation/ObjectMappings.h"
 
+#include "engine/ContentCheck.h"
 #include "engine/Resources.h"
+#include "foundation/MetaData.h"
 
 namespace {
 // The last matching entry wins, as the tables are walked from their end.
@@ -69,3 +71,25 @@ ENGINE_REGISTER(ObjectMappings::CurrencyMapping);
 ENGINE_REGISTER(ObjectMappings::LootBoxMapping);
 ENGINE_REGISTER(ObjectMappings::SkillMapping);
 ENGINE_REGISTER(ObjectMappings);
+
+namespace {
+// Every loot-box mapping names a LootBoxes row and has its template.
+const bool kChecked = (engine::ContentCheck::Add("ObjectMappings",
+    [](std::vector<std::string>& errors) {
+        const std::string path = "Templates/Managers/ObjectMappings";
+        const auto* mappings = engine::Resources::Load<ObjectMappings>(path);
+        if (!mappings) {
+            errors.push_back(path + ": no ObjectMappings");
+            return;
+        }
+        MetaData::Initialize();
+        for (const auto& box : mappings->m_lootBoxMappings) {
+            if (!MetaData::LootBoxData.Rows.contains(box.ID))
+                errors.push_back(path + ": loot box \"" + box.ID + "\" has no row in the LootBoxes sheet");
+            if (!box.LootBoxTemplate.get()) errors.push_back(path + ": loot box \"" + box.ID + "\" has no template");
+        }
+        for (size_t i = 1; i < mappings->m_itemTierMapping.size(); ++i)
+            if (mappings->m_itemTierMapping[i].MinCount < mappings->m_itemTierMapping[i - 1].MinCount)
+                errors.push_back(path + ": m_itemTierMapping is not in ascending MinCount");
+    }), true);
+}  // namespace
