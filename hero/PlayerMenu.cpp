@@ -40,7 +40,8 @@ void PlayerMenu::InitializeWeapon() {
 }
 
 void PlayerMenu::OnCharacterChanged() {
-    if (CharacterController.get()) InitializeCharacter(PlayerCharacterLibrary::GetCurrentCharacter(), TYPE::Current);
+    // A holder switched to hero selection while enabled keeps showing its hero.
+    if (m_type == TYPE::Current && CharacterController.get()) InitializeCharacter(PlayerCharacterLibrary::GetCurrentCharacter(), TYPE::Current);
 }
 
 void PlayerMenu::OnEnable() {
@@ -48,7 +49,9 @@ void PlayerMenu::OnEnable() {
         InitializeCharacter(m_character.get(), TYPE::HeroSelection);
         return;
     }
-    m_gearToken = PlayerGear::GearChanged.Subscribe([this] { InitializeWeapon(); });
+    m_gearToken = PlayerGear::GearChanged.Subscribe([this] {
+        if (m_type == TYPE::Current) InitializeWeapon();
+    });
     m_characterToken = PlayerCharacterLibrary::CharacterChanged.Subscribe([this] { OnCharacterChanged(); });
     OnCharacterChanged();
 }
