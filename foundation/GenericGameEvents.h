@@ -14,4 +14,5 @@ public:
     static void OnLevelUp();
     static void OnPlayerDeath();
     static void OnRevive();
+    static void OnSuspend();
 };

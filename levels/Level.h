@@ -6,6 +6,10 @@
 
 class Level : public engine::MonoBehaviour {
 public:
-    // The level object's name.
-    std::string ID() const { return gameObject() ? gameObject()->name() : std::string(); }
+    // The object's name: the level's row in the Worlds sheet.
+    std::string ID() const;
+    // Worlds sheet "Index" (from 1), "Name" and "CoinRewardMultiplier" of the row ID.
+    int Index() const;
+    std::string Name() const;
+    float CoinRewardMultiplier() const;
 };

@@ -1,0 +1,3 @@
+#pragma once
+// One sound request.
+class AudioClipData {};
