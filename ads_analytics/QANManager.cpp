@@ -4,6 +4,10 @@
 
 namespace Analytics::QAN {
 
+void Manager::FocusEvents::ReportFocusEvent(EVENT) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::FocusEvents::ReportFocusEvent");
+}
+
 void Manager::EconomyEvents::ReportEconomyEvent(EVENT, const std::string&, ST1, MOVEMENT_REASON_NAME,
                                                 const std::vector<ItemData>&) {
     placeholder::NotBuilt("Analytics::QAN::Manager::EconomyEvents::ReportEconomyEvent");

@@ -9,6 +9,11 @@ namespace Analytics::QAN {
 
 class Manager {
 public:
+    class FocusEvents {
+    public:
+        enum class EVENT { focus, focus_lost, ping };
+        static void ReportFocusEvent(EVENT e);
+    };
     class EconomyEvents {
     public:
         enum class EVENT { buy, receive_as_reward, receive_from_ad, receive_from_payment, receive_from_hardcurrency, debug };

@@ -15,6 +15,7 @@ void GenericGameEvents::InitializePreviouslySavedValues() {
 void GenericGameEvents::OnLevelUp() { placeholder::NotBuilt("GenericGameEvents::OnLevelUp"); }
 void GenericGameEvents::OnPlayerDeath() { placeholder::NotBuilt("GenericGameEvents::OnPlayerDeath"); }
 void GenericGameEvents::OnRevive() { placeholder::NotBuilt("GenericGameEvents::OnRevive"); }
+void GenericGameEvents::OnSuspend() { placeholder::NotBuilt("GenericGameEvents::OnSuspend"); }
 
 namespace {
 const bool kReset = (engine::EngineReset::Register("GenericGameEvents",

@@ -15,4 +15,5 @@ public:
     static void OnPlayerDeath();
     static void OnRevive();
     static void InitializePreviouslySavedValues();
+    static void OnSuspend();
 };

@@ -10,7 +10,7 @@ class Initializer : public engine::MonoBehaviour {
 public:
     // Scene name of a debug run; empty for a regular one.
     static inline std::string DebugGameAreaScene;
-    // True once an Initializer has woken in this process.
+    // True once the launch went through the boot sequence.
     static inline bool ValidInitialization = false;
     // Debug gear preset equipped instead of the saved loadout; none normally.
     static inline ::DebugGearSet* DebugGearSet = nullptr;

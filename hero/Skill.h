@@ -5,4 +5,6 @@
 
 class Skill : public engine::MonoBehaviour {
     ENGINE_TYPE(Skill, engine::MonoBehaviour)
+public:
+    enum class TYPE { IngameSkill = 0, CharacterSkill = 1 };
 };

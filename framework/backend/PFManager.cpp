@@ -5,7 +5,7 @@
 
 namespace PlayFab {
 
-void PFManager::SendPlayStreamEvent(const nlohmann::ordered_json&, const std::string&) {
+void PFManager::SendPlayStreamEvent(const engine::Json&, const std::string&) {
     placeholder::NotBuilt("PFManager::SendPlayStreamEvent");
 }
 

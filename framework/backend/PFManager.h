@@ -1,15 +1,18 @@
 #pragma once
 // The backend client hub.
-#include <nlohmann/json.hpp>
 #include <string>
+
+#include "engine/Reflection.h"
+#include "foundation/SingletonBehaviour.h"
 
 namespace PlayFab {
 
-class PFManager {
+class PFManager : public SingletonBehaviour<PFManager> {
 public:
     // True once the login and every start-up load have finished.
     static inline bool Initialized = false;
-    static void SendPlayStreamEvent(const nlohmann::ordered_json& body, const std::string& eventName);
+    // Sends one player telemetry event while the title-data switch allows it.
+    static void SendPlayStreamEvent(const engine::Json& body, const std::string& eventName);
 };
 
 }  // namespace PlayFab

@@ -7,6 +7,7 @@ namespace PlayFab {
 
 class PFPlayerData {
 public:
+    // Uploads the keys and texts; returns at once.
     static void UpdateUserData(const std::map<std::string, std::string>& data);
 };
 

@@ -1,0 +1,8 @@
+#pragma once
+// The main-menu pager.
+#include "engine/GameObject.h"
+
+class UI_MainMenu_Pages : public engine::MonoBehaviour {
+public:
+    void SetActivePage(int index);
+};
