@@ -1,6 +1,7 @@
 # Entry points: make run, make test, make bench.
 JOBS ?= $(shell nproc)
 FRAMES ?= 600
+SCENE ?= Game
 ARGS ?=
 
 .PHONY: deps configure-debug configure-release build-debug build-release run test bench clean
@@ -22,7 +23,7 @@ build-release: configure-release
 
 # Runs the game headless on the virtual clock.
 run: build-release
-	@build/release/arvelle --frames $(FRAMES) $(ARGS)
+	@build/release/arvelle --scene $(SCENE) --frames $(FRAMES) $(ARGS)
 
 # Builds with sanitizers and runs every test; long whole-run tests also run in the release build.
 test: build-debug build-release

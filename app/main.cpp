@@ -16,7 +16,7 @@ namespace {
 void Usage() {
     std::printf(
         "usage: arvelle [options]\n"
-        "  --scene NAME       scene to boot (default Init)\n"
+        "  --scene NAME       scene to run after the start-up scene \"Init\" (default Init)\n"
         "  --frames N         run N frames, then stop (default: until the game quits)\n"
         "  --seed S           seed every random generator with S\n"
         "  --data-dir DIR     folder of the local stores\n"
@@ -102,8 +102,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arvelle: scene not found: %s\n", scene.c_str());
         return 1;
     }
-    engine::Player::Boot(scene);
+    // Every scene relies on the persistent managers of the start-up scene: boot it first.
     long long ran = 0;
+    engine::Player::Boot("Init");
+    if (scene != "Init") {
+        engine::Player::Step();
+        ++ran;
+        engine::SceneManager::LoadScene(scene);
+    }
     while ((frames < 0 || ran < frames) && !engine::Application::quitRequested()) {
         engine::Player::Step();
         ++ran;
