@@ -7,6 +7,7 @@
 
 #include "engine/ContentCheck.h"
 #include "engine/Resources.h"
+#include "engine/Scene.h"
 #include "foundation/MetaData.h"
 #include "levels/Level.h"
 #include "levels/ThemeSetup.h"
@@ -32,6 +33,19 @@ void CheckLevel(const World& world, const Level* level, std::vector<std::string>
     if (!level->ThemeSetup) errors.push_back(where + " has no theme");
     if (level->Sequence.empty()) errors.push_back(where + " has an empty sequence");
     if (!level->Quest() || level->Quest()->SceneName.empty()) errors.push_back(where + " has no boss scene");
+    else if (!engine::SceneManager::SceneExists(level->Quest()->SceneName))
+        errors.push_back(where + ": boss scene " + level->Quest()->SceneName + " does not exist");
+}
+
+// Every scene a world names must be a scene file.
+void CheckScenes(const World& world, std::vector<std::string>& errors) {
+    const std::string where = std::string(kWorlds) + ": world " + world.DataID();
+    std::vector<std::string> names{world.BattleArenaLibraryScene};
+    for (const auto* list : {&world.BattleScenes, &world.ExplorationScenes, &world.AdventureScenes, &world.MinibossScenes,
+                             &world.RewardScenes, &world.GateScenes, &world.FairyScenes, &world.CustomScenes})
+        names.insert(names.end(), list->begin(), list->end());
+    for (const auto& name : names)
+        if (!engine::SceneManager::SceneExists(name)) errors.push_back(where + ": scene " + name + " does not exist");
 }
 
 void Check(std::vector<std::string>& errors) {
@@ -65,6 +79,7 @@ void Check(std::vector<std::string>& errors) {
         if (world->BattleScenes.empty() || world->RewardScenes.empty() || world->GateScenes.empty() ||
             world->ExplorationScenes.empty())
             errors.push_back(where + " lacks battle, reward, exploration or gate scenes");
+        CheckScenes(*world, errors);
     }
     for (Level* level : root->GetComponentsInChildren<Level>(true))
         if (!listed.contains(level->ID()))
