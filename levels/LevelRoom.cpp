@@ -11,7 +11,7 @@
 #include "levels/LevelGate.h"
 #include "levels/LevelManager.h"
 #include "levels/QuestArena.h"
-#include "levels/SpecialArea.h"
+#include "levels/RoomSpecialArea.h"
 #include "levels/ToggleObjectByChance.h"
 #include "levels/ToggledGroup.h"
 

@@ -4,7 +4,7 @@
 #include "levels/BattleArenaLibrary.h"
 #include "levels/EncounterGroup.h"
 #include "levels/QuestArena.h"
-#include "levels/SpecialArea.h"
+#include "levels/RoomSpecialArea.h"
 #include "levels/ToggleObjectByChance.h"
 #include "levels/ToggledGroup.h"
 
