@@ -2,10 +2,14 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "engine/Log.h"
 
 void placeholder::NotBuilt(const char* operation) {
-    static std::set<std::string> logged;
-    if (logged.insert(operation).second) engine::Debug::Log(std::string(operation) + " is not built yet");
+    // Looked up without building a string, so repeated calls do not allocate.
+    static std::set<std::string, std::less<>> logged;
+    if (logged.find(std::string_view(operation)) != logged.end()) return;
+    logged.emplace(operation);
+    engine::Debug::Log(std::string(operation) + " is not built yet");
 }

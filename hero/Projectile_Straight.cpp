@@ -1,0 +1,95 @@
+#include "hero/Projectile_Straight.h"
+
+#include "combat/Destroyable.h"
+#include "engine/Time.h"
+#include "hero/PlayerIngame.h"
+
+using namespace engine;
+
+void Projectile_Straight::Reflect(TypeBuilder<Projectile_Straight>& t) {
+    t.field("m_speed", &Projectile_Straight::m_speed)
+        .field("m_guidingStrength", &Projectile_Straight::m_guidingStrength)
+        .field("m_bounces", &Projectile_Straight::m_bounces);
+}
+ENGINE_REGISTER(Projectile_Straight);
+
+void Projectile_Straight::Push(const Vector3& dir) {
+    const Vector3 d = Vec3::Normalized(dir);
+    if (Rigidbody* rb = RB.get()) rb->AddForce(d * m_speed, ForceMode::Force);
+    if (Vec3::SqrMagnitude(d) > 0.f) transform()->set_forward(d);
+}
+
+void Projectile_Straight::Initialize(const Vector3& dir, const ::AttackData& aData,
+                                     const std::vector<Ref<Destroyable>>* excludeHitsTo) {
+    m_origAttackData = aData;
+    m_bounceIndex = 0;
+    Arm(aData, excludeHitsTo);
+    // A spawn-test hit may have ended the flight already.
+    if (!m_willDestroy) Push(dir);
+}
+
+void Projectile_Straight::Update() {
+    Projectile::Update();
+    if (Rigidbody* rb = RB.get()) {
+        const Vector3 v = rb->velocity();
+        if (Vec3::Magnitude(v) > 0.1f) transform()->set_forward(v);
+    }
+    m_hitTimer += Time::deltaTime();
+}
+
+void Projectile_Straight::FixedUpdate() {
+    Rigidbody* rb = RB.get();
+    if (!rb || m_willDestroy) return;
+    m_prevVelocity = rb->velocity();
+    if (m_guidingStrength <= 0.f) return;
+    Vector3 aim{0.f};
+    bool found = false;
+    if (PlayerIngame* hero = PlayerIngame::Instance()) {
+        if (AttackData.Team == ::Team::Enemy) {
+            const auto* d = hero->GetComponent<Destroyable>();
+            aim = d ? d->HitTarget() : hero->transform()->position();
+            found = true;
+        } else if (PlayerRangeDetection* detection = hero->Detection.get()) {
+            if (Character* target = detection->NearestCharacter.get()) {
+                aim = target->HitTarget();
+                found = true;
+            }
+        }
+    }
+    if (!found) return;
+    const Vector3 to = aim - transform()->position();
+    if (Vec3::SqrMagnitude(to) <= 0.f) return;
+    const Quaternion look = Quat::LookRotation(to);
+    transform()->set_rotation(Quat::Slerp(transform()->rotation(), look, m_guidingStrength * Time::deltaTime()));
+    rb->set_rotation(transform()->rotation());
+    rb->set_velocity(transform()->forward() * m_speed * Time::deltaTime());
+}
+
+void Projectile_Straight::ChangeDirection(const Vector3& dir) {
+    if (Rigidbody* rb = RB.get()) rb->set_velocity(Vec3::zero);
+    Push(dir);
+    AttackData.Damage = m_origAttackData.Damage * 0.5f;
+    // The armed packet is the one halved, so each turn halves again.
+    m_origAttackData.Damage = AttackData.Damage;
+}
+
+void Projectile_Straight::OnCollisionEnter(Collision* collision) {
+    if (m_willDestroy || !collision) return;
+    if (m_bounceIndex >= m_bounces) {
+        HandleCollision(collision);
+        return;
+    }
+    const bool actor = collision->collider && collision->collider->GetComponentInParent<Destroyable>();
+    ++m_bounceIndex;
+    if (actor) Destroy();
+    else Bounce(collision);
+}
+
+void Projectile_Straight::Bounce(Collision* collision) {
+    if (m_hitTimer < 0.1f) return;
+    m_hitTimer = 0.f;
+    const Vector3 normal = collision->contacts.empty() ? -m_prevVelocity : collision->contacts.front().normal;
+    Vector3 r = Vec3::Reflect(m_prevVelocity, Vec3::Normalized(normal));
+    r.y = 0.f;
+    ChangeDirection(r);
+}

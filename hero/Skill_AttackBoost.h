@@ -1,0 +1,9 @@
+#pragma once
+// More damage.
+#include "hero/Skill.h"
+
+class Skill_AttackBoost : public Skill {
+public:
+    // Percent per owned point.
+    static constexpr float DamageAddition = 35.f;
+};

@@ -1,0 +1,9 @@
+#pragma once
+// More critical chance.
+#include "hero/Skill.h"
+
+class Skill_CritMaster : public Skill {
+public:
+    // Percent per owned point.
+    static constexpr float CritChanceAddition = 20.f;
+};

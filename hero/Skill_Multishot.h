@@ -1,0 +1,6 @@
+#pragma once
+// Extra volleys per attack.
+#include "hero/Skill.h"
+
+class Skill_Multishot : public Skill {
+};

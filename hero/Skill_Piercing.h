@@ -1,0 +1,6 @@
+#pragma once
+// Hero projectiles pass through enemies.
+#include "hero/Skill.h"
+
+class Skill_Piercing : public Skill {
+};

@@ -1,0 +1,6 @@
+#pragma once
+// A hit bounces the projectile to another enemy.
+#include "hero/ProjectileSkill.h"
+
+class Skill_Ricochet : public ProjectileSkill {
+};

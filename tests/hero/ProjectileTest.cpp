@@ -1,0 +1,108 @@
+// Projectiles: hits, exclusions, survival, bounces, the spawn test and the pool.
+#include <gtest/gtest.h>
+
+#include "ShotsFixture.h"
+#include "hero/Projectile_Predicted.h"
+
+namespace {
+using namespace engine;
+using shotstest::ShotsTest;
+using ProjectileTest = ShotsTest;
+
+TEST_F(ProjectileTest, HitsAnEnemyOnceAndGoesBackToThePool) {
+    Destroyable* enemy = MakeEnemy({0, 0, 5});
+    Projectile_Straight* p = Fire({0, 0, 0}, Vec3::forward, 40.f);
+    EXPECT_FALSE(p->m_willDestroy);
+    RunSeconds(1.f);
+    EXPECT_FLOAT_EQ(enemy->Health, 960.f);
+    EXPECT_TRUE(p->m_willDestroy);
+    EXPECT_FALSE(p->gameObject()->activeSelf());
+    // The next shot reuses the pooled object.
+    EXPECT_EQ(m_template->Instantiate({0, 0, 0}, Quat::Identity()), p);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ProjectileTest, ExcludedActorsAreNotHitAndARearmedProjectileForgetsThem) {
+    Destroyable* enemy = MakeEnemy({0, 0, 5});
+    std::vector<Ref<Destroyable>> exclude{enemy};
+    Projectile_Straight* p = Fire({0, 0, 0}, Vec3::forward, 40.f, &exclude);
+    RunSeconds(1.f);
+    EXPECT_FLOAT_EQ(enemy->Health, 1000.f);
+    p->Destroy();
+    // Armed again from the pool without exclusions: the same enemy is hit.
+    Projectile_Straight* again = Fire({0, 0, 0}, Vec3::forward, 40.f);
+    ASSERT_EQ(again, p);
+    EXPECT_TRUE(again->m_hitDestroyables.empty());
+    RunSeconds(1.f);
+    EXPECT_FLOAT_EQ(enemy->Health, 960.f);
+}
+
+TEST_F(ProjectileTest, SpawnTestHitsAnOverlappedEnemyOrEndsInsideAWall) {
+    Destroyable* enemy = MakeEnemy({0, 0, 0});
+    Projectile_Straight* p = Fire({0, 0, 0}, Vec3::forward, 25.f);
+    EXPECT_FLOAT_EQ(enemy->Health, 975.f);
+    EXPECT_TRUE(p->m_willDestroy);
+
+    MakeWall({10, 0, 0}, {2, 2, 2});
+    Physics::SyncTransforms();
+    Projectile_Straight* q = Fire({10, 0, 0}, Vec3::forward, 25.f);
+    EXPECT_TRUE(q->m_willDestroy);
+    EXPECT_FALSE(q->gameObject()->activeSelf());
+}
+
+TEST_F(ProjectileTest, SurvivalFollowsPiercingRicochetAndSide) {
+    struct Case { bool always; Team side; int hits, piercing, ricochets; bool survives; };
+    const Case cases[] = {
+        {false, Team::Ally, 1, 0, 0, false},   // no skills: first hit ends it
+        {false, Team::Ally, 5, 1, 0, true},    // piercing passes through every actor
+        {true, Team::Ally, 1, 1, 0, false},    // always destroyed on the first hit
+        {false, Team::Ally, 1, 0, 1, true},    // one ricochet survives the first hit
+        {false, Team::Ally, 2, 0, 1, false},   // and ends at the second
+        {false, Team::Ally, 2, 0, 2, true},    // ricochet and spread add up
+        {false, Team::Enemy, 1, 3, 3, false},  // enemy shots end at their first hit
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Projectile::SurvivesHit(c.always, c.side, c.hits, c.piercing, c.ricochets), c.survives)
+            << c.hits << " " << c.piercing << " " << c.ricochets;
+}
+
+TEST_F(ProjectileTest, TwoBouncesTurnAndHalveDamageThenTheThirdContactEnds) {
+    Projectile_Straight* p = Fire({0, 0, 0}, Vec3::forward, 80.f);
+    p->m_bounces = 2;
+    GameObject* wall = MakeWall({0, 0, 20}, {4, 4, 1});
+    Collision hit;
+    hit.collider = wall->GetComponent<Collider>();
+    hit.contacts.push_back({{0, 0, 19.5f}, {0, 0, -1}});
+    p->m_prevVelocity = {0, 0, 15};
+    p->m_hitTimer = 1.f;
+    p->OnCollisionEnter(&hit);
+    EXPECT_FLOAT_EQ(p->AttackData.Damage, 40.f);
+    EXPECT_LT(p->transform()->forward().z, -0.99f);
+    // A second contact 0.05 s later uses up the bounce without turning.
+    p->m_hitTimer = 0.05f;
+    p->OnCollisionEnter(&hit);
+    EXPECT_EQ(p->m_bounceIndex, 2);
+    EXPECT_FLOAT_EQ(p->AttackData.Damage, 40.f);
+    EXPECT_FALSE(p->m_willDestroy);
+    p->OnCollisionEnter(&hit);
+    EXPECT_TRUE(p->m_willDestroy);
+}
+
+TEST_F(ProjectileTest, LobLandsAfterHalfASecondAtFlySpeedTwo) {
+    auto* g = GameObject::Create("Lob");
+    g->SetActive(false);
+    g->AddComponent<Rigidbody>()->set_useGravity(false);
+    g->AddComponent<SphereCollider>()->set_isTrigger(true);
+    auto* lob = g->AddComponent<Projectile_Predicted>();
+    lob->m_flySpeed = 2.f;
+    lob->m_fixedHeight = false;
+    Projectile_Predicted::Data data({0, 0, 0}, {10, 0, 0}, AnimationCurve({{0, 0}, {0.5f, 1}, {1, 0}}), 2.f);
+    auto* p = static_cast<Projectile_Predicted*>(lob->Instantiate({0, 0, 0}, Quat::Identity()));
+    p->Initialize(data, Packet(10.f));
+    EXPECT_FLOAT_EQ(data.Height, 10.f * 0.15f * 2.f);
+    RunSeconds(0.4f);
+    EXPECT_FALSE(p->m_willDestroy);
+    RunSeconds(0.15f);
+    EXPECT_TRUE(p->m_willDestroy);
+}
+}  // namespace
