@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <random>
 #include <vector>
 
@@ -68,6 +69,31 @@ void BM_FixedStepWithOverlaps(benchmark::State& state) {
     state.counters["hits/query"] = static_cast<double>(found) / (static_cast<double>(state.iterations()) * 2000.0);
 }
 BENCHMARK(BM_FixedStepWithOverlaps)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The combined workload with each half timed inside the loop (step then queries, as above).
+void BM_FixedStepWithOverlapsSplit(benchmark::State& state) {
+    Arena arena;
+    std::array<Collider*, 100> buffer{};
+    int step = 0;
+    int64_t found = 0;
+    double stepSeconds = 0, querySeconds = 0;
+    using Clock = std::chrono::steady_clock;
+    for (auto _ : state) {
+        ++step;
+        auto t0 = Clock::now();
+        arena.Step(step);
+        auto t1 = Clock::now();
+        for (const Vector3& p : arena.probes) found += Physics::OverlapSphereNonAlloc(p, 2.f, buffer, 1024 | 256, QueryTriggerInteraction::Collide);
+        auto t2 = Clock::now();
+        stepSeconds += std::chrono::duration<double>(t1 - t0).count();
+        querySeconds += std::chrono::duration<double>(t2 - t1).count();
+    }
+    benchmark::DoNotOptimize(found);
+    const double n = static_cast<double>(state.iterations());
+    state.counters["step_ms"] = stepSeconds * 1e3 / n;
+    state.counters["queries_ms"] = querySeconds * 1e3 / n;
+}
+BENCHMARK(BM_FixedStepWithOverlapsSplit)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // The two halves apart, to see where the time goes.
 void BM_FixedStepOnly(benchmark::State& state) {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 #include "engine/Log.h"
 #include "engine/Player.h"
@@ -26,6 +27,26 @@ inline Quaternion G(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y
 inline btTransform B(const Vector3& p, const Quaternion& q) { return btTransform(B(q), B(p)); }
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+// Closest points on the plain shapes (p itself when inside).
+inline Vector3 ClosestOnSphere(const Vector3& c, float r, const Vector3& p) {
+    Vector3 d = p - c;
+    float l = glm::length(d);
+    return l <= r ? p : c + d * (r / l);
+}
+inline Vector3 ClosestOnCapsule(const Vector3& a, const Vector3& b, float r, const Vector3& p) {
+    Vector3 ab = b - a;
+    float l2 = glm::dot(ab, ab);
+    float t = l2 > 0.f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.f;
+    Vector3 q = a + ab * t;
+    Vector3 d = p - q;
+    float l = glm::length(d);
+    return l <= r ? p : q + d * (r / l);
+}
+inline Vector3 ClosestOnBox(const Vector3& c, const Quaternion& rotation, const Vector3& half, const Vector3& p) {
+    Vector3 local = glm::inverse(rotation) * (p - c);
+    return c + rotation * glm::clamp(local, -half, half);
+}
+
 struct PairEntry {
     Ref<Collider> a, b;
     bool trigger = false;
@@ -40,6 +61,47 @@ using PairKey = std::pair<uint64_t, uint64_t>;
 
 struct Filter : btOverlapFilterCallback {
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Flat uniform grid over the broad-phase boxes, rebuilt on the first query after they change.
+struct QueryGrid {
+    enum class Exact : uint8_t { None, Sphere, Capsule, Box };
+    struct Item {
+        btVector3 lo, hi;
+        const btCollisionObject* object;
+        // The object's only collider, with its shape as last synced (None: go through the collider).
+        Collider* collider = nullptr;
+        Exact exact = Exact::None;
+        float r = 0.f;
+        Vector3 a{0.f}, b{0.f};  // sphere or box centre in a; capsule axis ends; box half extents in b
+        Quaternion rotation{1, 0, 0, 0};
+    };
+    bool valid = false;
+    btVector3 origin{0, 0, 0};
+    float inverseCell = 1.f;
+    int dims[3] = {0, 0, 0};
+    std::vector<Item> items;
+    std::vector<uint32_t> cellStart;  // per cell, into cellItems; one extra at the end
+    std::vector<uint32_t> cellItems;
+    std::vector<uint32_t> large;      // items over too many cells, tested by every query
+    std::vector<uint32_t> seen;       // per item, the query that last saw it
+    std::vector<uint32_t> scratch, fill;
+    std::vector<float> sizes;
+    uint32_t query = 0;
+
+    void Build(const btCollisionObjectArray& objects);
+    static void CacheShape(Item& it);
+    int CellOf(float v, int axis) const {
+        float f = (v - origin[axis]) * inverseCell;
+        if (!(f > 0.f)) return 0;
+        return f >= static_cast<float>(dims[axis] - 1) ? dims[axis] - 1 : static_cast<int>(f);
+    }
+    size_t CellIndex(int x, int y, int z) const {
+        return (static_cast<size_t>(z) * static_cast<size_t>(dims[1]) + static_cast<size_t>(y)) * static_cast<size_t>(dims[0]) +
+               static_cast<size_t>(x);
+    }
+    template <class Fn>
+    void Visit(const btVector3& lo, const btVector3& hi, Fn&& fn);
 };
 
 struct World {
@@ -60,7 +122,8 @@ struct World {
     uint64_t syncedStamp = ~0ull;
     uint64_t syncedHierarchy = 0;
     uint64_t round = 0;  // callback rounds, for the receiver lists
-    btNodeStack queryStack;
+    QueryGrid grid;
+    std::vector<std::pair<const std::type_info*, bool>> behaviourTypes;  // dynamic type: a MonoBehaviour?
     uint64_t bodyVersion = 0, nestedVersion = ~0ull, nestedStamp = ~0ull;
     bool nested = false;
 
@@ -105,6 +168,7 @@ struct World {
     void EnsureSynced() {
         if (dirty || syncedStamp != Transform::changeStamp()) Sync();
     }
+    bool IsBehaviourType(const Component* c);
     void Step(float dt);
     void ProcessContacts();
     void DropPairs(Collider* c);
@@ -251,6 +315,7 @@ bool World::BuildShape(Collider* c, const Vector3& scale) {
 
 void World::Readd(btCollisionObject* o) {
     if (!o || !o->getBroadphaseHandle()) return;
+    grid.valid = false;
     if (auto* rb = btRigidBody::upcast(o)) {
         world.removeRigidBody(rb);
         world.addRigidBody(rb, 1, -1);
@@ -310,6 +375,7 @@ void World::Attach(Collider* c) {
     if (rb) o->forceActivationState(DISABLE_DEACTIVATION);
     else o->forceActivationState(ISLAND_SLEEPING);
     world.addCollisionObject(o, 1, -1);
+    grid.valid = false;
 }
 
 void World::Detach(Collider* c) {
@@ -324,6 +390,7 @@ void World::Detach(Collider* c) {
     } else if (c->m_object) {
         world.removeCollisionObject(c->m_object.get());
         c->m_object.reset();
+        grid.valid = false;
     }
     c->m_childIndex = -1;
     c->m_body = nullptr;
@@ -381,6 +448,7 @@ void World::RefreshBody(Rigidbody* b) {
         rb->setCcdMotionThreshold(0.f);
     }
     world.addRigidBody(rb, 1, -1);
+    grid.valid = false;
     rb->setGravity(b->m_useGravity && !b->m_isKinematic ? B(gravity) : btVector3(0, 0, 0));
     dirty = true;
 }
@@ -421,6 +489,7 @@ void World::Unregister(Rigidbody* b) {
         if (c->m_body.get() == b) moved.push_back(c);
     for (Collider* c : moved) Detach(c);
     world.removeRigidBody(b->m_rb.get());
+    grid.valid = false;
     b->m_registered = false;
     std::erase(bodies, b);
     ++bodyVersion;
@@ -484,6 +553,7 @@ void World::Sync() {
     }
     dirty = false;
     syncedStamp = Transform::changeStamp();
+    grid.valid = false;
 }
 
 void World::Step(float dt) {
@@ -523,6 +593,7 @@ void World::Step(float dt) {
         }
     }
     world.stepSimulation(dt, 0);
+    grid.valid = false;
     const bool wasSynced = !dirty && syncedStamp == Transform::changeStamp();
     std::vector<Rigidbody*> moved;
     for (Rigidbody* b : bodies) {
@@ -672,7 +743,8 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
         auto collect = [&](GameObject* g) {
             if (!g || !g->activeInHierarchy()) return;
             for (const auto& c : g->components())
-                if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
+                if (IsBehaviourType(c.get()))
+                    if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
         };
         GameObject* own = self->gameObject();
         collect(own);
@@ -713,6 +785,119 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
         else if (kind == 1) mb->OnCollisionStay(&col);
         else mb->OnCollisionExit(&col);
     }
+}
+
+// Whether c's dynamic type derives from MonoBehaviour, remembered per type (one dynamic_cast per type).
+bool World::IsBehaviourType(const Component* c) {
+    if (!c) return false;
+    const std::type_info* t = &typeid(*c);
+    for (const auto& [type, isBehaviour] : behaviourTypes)
+        if (type == t) return isBehaviour;
+    const bool isBehaviour = dynamic_cast<const MonoBehaviour*>(c) != nullptr;
+    behaviourTypes.emplace_back(t, isBehaviour);
+    return isBehaviour;
+}
+
+void QueryGrid::Build(const btCollisionObjectArray& objects) {
+    valid = true;
+    items.clear();
+    large.clear();
+    scratch.clear();
+    sizes.clear();
+    for (int i = 0; i < objects.size(); ++i) {
+        const btCollisionObject* o = objects[i];
+        const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) continue;
+        items.push_back({proxy->leaf->volume.Mins(), proxy->leaf->volume.Maxs(), o});
+        CacheShape(items.back());
+        btVector3 e = items.back().hi - items.back().lo;
+        sizes.push_back(std::max({e.x(), e.y(), e.z()}));
+    }
+    seen.assign(items.size(), 0);
+    query = 0;
+    // Cell size from the typical box, so a small query meets few cells.
+    float cell = 1.f;
+    if (!sizes.empty()) {
+        std::nth_element(sizes.begin(), sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2), sizes.end());
+        cell = std::max(2.f * sizes[sizes.size() / 2], 0.25f);
+    }
+    if (!std::isfinite(cell) || cell > 1e6f) cell = 1.f;
+    // Boxes far larger than a cell go to the list every query tests.
+    const float bigSize = 16.f * cell;
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-BT_LARGE_FLOAT, -BT_LARGE_FLOAT, -BT_LARGE_FLOAT);
+    for (uint32_t i = 0; i < items.size(); ++i) {
+        const btVector3 e = items[i].hi - items[i].lo;
+        const bool finite = std::isfinite(items[i].lo.x()) && std::isfinite(items[i].lo.y()) && std::isfinite(items[i].lo.z()) &&
+                            std::isfinite(items[i].hi.x()) && std::isfinite(items[i].hi.y()) && std::isfinite(items[i].hi.z());
+        if (!finite || !(std::max({e.x(), e.y(), e.z()}) <= bigSize)) {
+            large.push_back(i);
+            continue;
+        }
+        lo.setMin(items[i].lo);
+        hi.setMax(items[i].hi);
+        scratch.push_back(i);
+    }
+    if (scratch.empty()) {
+        dims[0] = dims[1] = dims[2] = 0;
+        return;
+    }
+    for (;;) {
+        double cells = 1;
+        for (int a = 0; a < 3; ++a) cells *= std::floor((hi[a] - lo[a]) / cell) + 1.0;
+        if (cells <= 65536.0) break;
+        cell *= 2.f;
+    }
+    origin = lo;
+    inverseCell = 1.f / cell;
+    for (int a = 0; a < 3; ++a) dims[a] = static_cast<int>(std::floor((hi[a] - lo[a]) / cell)) + 1;
+    const size_t cellCount = static_cast<size_t>(dims[0]) * static_cast<size_t>(dims[1]) * static_cast<size_t>(dims[2]);
+    cellStart.assign(cellCount + 1, 0);
+    auto forCells = [&](const Item& it, auto&& fn) {
+        const int x0 = CellOf(it.lo.x(), 0), x1 = CellOf(it.hi.x(), 0);
+        const int y0 = CellOf(it.lo.y(), 1), y1 = CellOf(it.hi.y(), 1);
+        const int z0 = CellOf(it.lo.z(), 2), z1 = CellOf(it.hi.z(), 2);
+        for (int z = z0; z <= z1; ++z)
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x) fn(CellIndex(x, y, z));
+    };
+    for (uint32_t i : scratch) forCells(items[i], [&](size_t cellIndex) { ++cellStart[cellIndex + 1]; });
+    for (size_t k = 0; k < cellCount; ++k) cellStart[k + 1] += cellStart[k];
+    cellItems.assign(cellStart[cellCount], 0);
+    fill.assign(cellStart.begin(), cellStart.end() - 1);
+    for (uint32_t i : scratch) forCells(items[i], [&](size_t cellIndex) { cellItems[fill[cellIndex]++] = i; });
+}
+
+// Calls fn(item) once for each item whose box meets [lo, hi] (bounds included); fn returns false to stop.
+template <class Fn>
+void QueryGrid::Visit(const btVector3& lo, const btVector3& hi, Fn&& fn) {
+    auto meets = [&](const Item& it) {
+        return it.lo.x() <= hi.x() && it.hi.x() >= lo.x() && it.lo.y() <= hi.y() && it.hi.y() >= lo.y() && it.lo.z() <= hi.z() &&
+               it.hi.z() >= lo.z();
+    };
+    for (uint32_t i : large)
+        if (meets(items[i]) && !fn(items[i])) return;
+    if (dims[0] == 0) return;
+    if (++query == 0) {
+        std::fill(seen.begin(), seen.end(), 0u);
+        query = 1;
+    }
+    const int x0 = CellOf(lo.x(), 0), x1 = CellOf(hi.x(), 0);
+    const int y0 = CellOf(lo.y(), 1), y1 = CellOf(hi.y(), 1);
+    const int z0 = CellOf(lo.z(), 2), z1 = CellOf(hi.z(), 2);
+    const bool single = x0 == x1 && y0 == y1 && z0 == z1;
+    for (int z = z0; z <= z1; ++z)
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) {
+                const size_t cellIndex = CellIndex(x, y, z);
+                for (uint32_t k = cellStart[cellIndex], end = cellStart[cellIndex + 1]; k < end; ++k) {
+                    const uint32_t i = cellItems[k];
+                    if (!single) {
+                        if (seen[i] == query) continue;
+                        seen[i] = query;
+                    }
+                    if (meets(items[i]) && !fn(items[i])) return;
+                }
+            }
 }
 
 // A collider leaving the world ends its contacts at once.
@@ -836,12 +1021,6 @@ Bounds Collider::bounds() const {
 Vector3 Collider::ClosestPoint(const Vector3& p) const { return ClosestPointAt(CurrentPose(), p); }
 
 namespace {
-Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p) {
-    Vector3 ab = b - a;
-    float l2 = glm::dot(ab, ab);
-    float t = l2 > 0.f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.f;
-    return a + ab * t;
-}
 // Ericson, Real-Time Collision Detection 5.1.5.
 Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
     Vector3 ab = b - a, ac = c - a, ap = p - a;
@@ -876,28 +1055,56 @@ CapsuleAxis CapsuleAt(const CapsuleCollider* c, const Collider::Pose& pose) {
     Vector3 w = pose.rotation * axis * half;
     return {pose.position - w, pose.position + w, r};
 }
+Vector3 BoxHalf(const BoxCollider* c, const Collider::Pose& pose) { return glm::abs(c->size() * pose.scale) * 0.5f; }
+float SphereRadius(const SphereCollider* c, const Collider::Pose& pose) {
+    Vector3 s = glm::abs(pose.scale);
+    return std::fabs(c->radius()) * std::max({s.x, s.y, s.z});
+}
 }  // namespace
+
+void physics_detail::QueryGrid::CacheShape(Item& it) {
+    it.exact = Exact::None;
+    it.collider = nullptr;
+    Collider* c = nullptr;
+    int count = 0;
+    World::ForEachCollider(it.object, [&](Collider* one) {
+        c = one;
+        ++count;
+    });
+    if (count != 1) return;
+    it.collider = c;
+    const Collider::Pose& pose = c->syncedPose();
+    switch (c->kind()) {
+        case Collider::Kind::Sphere:
+            it.exact = Exact::Sphere;
+            it.a = pose.position;
+            it.r = SphereRadius(static_cast<const SphereCollider*>(c), pose);
+            break;
+        case Collider::Kind::Capsule: {
+            CapsuleAxis axis = CapsuleAt(static_cast<const CapsuleCollider*>(c), pose);
+            it.exact = Exact::Capsule;
+            it.a = axis.a;
+            it.b = axis.b;
+            it.r = axis.r;
+            break;
+        }
+        case Collider::Kind::Box:
+            it.exact = Exact::Box;
+            it.a = pose.position;
+            it.b = BoxHalf(static_cast<const BoxCollider*>(c), pose);
+            it.rotation = pose.rotation;
+            break;
+        case Collider::Kind::Mesh: break;
+    }
+}
 
 Vector3 Collider::ClosestPointAt(const Pose& pose, const Vector3& p) const {
     switch (kind()) {
-        case Kind::Box: {
-            Vector3 half = glm::abs(static_cast<const BoxCollider*>(this)->size() * pose.scale) * 0.5f;
-            Vector3 local = glm::inverse(pose.rotation) * (p - pose.position);
-            return pose.position + pose.rotation * glm::clamp(local, -half, half);
-        }
-        case Kind::Sphere: {
-            Vector3 s = glm::abs(pose.scale);
-            float r = std::fabs(static_cast<const SphereCollider*>(this)->radius()) * std::max({s.x, s.y, s.z});
-            Vector3 d = p - pose.position;
-            float l = glm::length(d);
-            return l <= r ? p : pose.position + d * (r / l);
-        }
+        case Kind::Box: return physics_detail::ClosestOnBox(pose.position, pose.rotation, BoxHalf(static_cast<const BoxCollider*>(this), pose), p);
+        case Kind::Sphere: return physics_detail::ClosestOnSphere(pose.position, SphereRadius(static_cast<const SphereCollider*>(this), pose), p);
         case Kind::Capsule: {
             CapsuleAxis c = CapsuleAt(static_cast<const CapsuleCollider*>(this), pose);
-            Vector3 q = ClosestOnSegment(c.a, c.b, p);
-            Vector3 d = p - q;
-            float l = glm::length(d);
-            return l <= c.r ? p : q + d * (c.r / l);
+            return physics_detail::ClosestOnCapsule(c.a, c.b, c.r, p);
         }
         case Kind::Mesh: {
             auto* m = static_cast<const MeshCollider*>(this);
@@ -1301,29 +1508,17 @@ bool ShapesTouch(btCollisionObject& query, const Collider* c) {
 
 // Calls fn(collider) for accepted colliders whose broad-phase box meets [lo, hi]; fn returns false to stop.
 template <class Fn>
-struct AabbVisitor : btDbvt::ICollide {
-    Fn& fn;
-    QueryFilter f;
-    bool go = true;
-    AabbVisitor(Fn& fn_, QueryFilter f_) : fn(fn_), f(f_) {}
-    void Process(const btDbvtNode* leaf) override {
-        if (!go) return;
-        auto* proxy = static_cast<const btBroadphaseProxy*>(leaf->data);
-        auto& w = W();
-        physics_detail::World::ForEachCollider(static_cast<const btCollisionObject*>(proxy->m_clientObject), [&](Collider* c) {
-            if (go && w.Accept(c, f.mask, f.q)) go = fn(c);
-        });
-    }
-};
-template <class Fn>
 void ForCandidates(const Vector3& lo, const Vector3& hi, QueryFilter f, Fn&& fn) {
     auto& w = W();
     w.EnsureSynced();
-    AabbVisitor<std::remove_reference_t<Fn>> cb(fn, f);
-    // Both broad-phase trees, with a stack kept between queries.
-    const btDbvtVolume volume = btDbvtVolume::FromMM(B(lo), B(hi));
-    for (btDbvt& tree : w.broadphase.m_sets)
-        if (tree.m_root) tree.collideTVNoStackAlloc(tree.m_root, volume, w.queryStack, cb);
+    if (!w.grid.valid) w.grid.Build(w.world.getCollisionObjectArray());
+    bool go = true;
+    w.grid.Visit(B(lo), B(hi), [&](const physics_detail::QueryGrid::Item& it) {
+        physics_detail::World::ForEachCollider(it.object, [&](Collider* c) {
+            if (go && w.Accept(c, f.mask, f.q)) go = fn(c);
+        });
+        return go;
+    });
 }
 
 // Exact sphere test; meshes go through Bullet with a sphere made on first need.
@@ -1347,6 +1542,32 @@ struct SphereProbe {
     }
 };
 }  // namespace
+
+// Calls fn(collider) for accepted colliders touching the sphere; fn returns false to stop. Lone plain
+// shapes are tested from the grid's copy of their synced shape, others through the probe.
+template <class Fn>
+void ForSphereHits(SphereProbe& probe, QueryFilter f, Fn&& fn) {
+    using Exact = physics_detail::QueryGrid::Exact;
+    auto& w = W();
+    w.EnsureSynced();
+    if (!w.grid.valid) w.grid.Build(w.world.getCollisionObjectArray());
+    const Vector3 center = probe.center;
+    const float r2 = probe.radius * probe.radius;
+    bool go = true;
+    w.grid.Visit(B(center - Vector3(probe.radius)), B(center + Vector3(probe.radius)), [&](const physics_detail::QueryGrid::Item& it) {
+        if (it.exact == Exact::None) {
+            physics_detail::World::ForEachCollider(it.object, [&](Collider* c) {
+                if (go && w.Accept(c, f.mask, f.q) && probe.Touches(c)) go = fn(c);
+            });
+            return go;
+        }
+        Vector3 q = it.exact == Exact::Sphere    ? physics_detail::ClosestOnSphere(it.a, it.r, center)
+                    : it.exact == Exact::Capsule ? physics_detail::ClosestOnCapsule(it.a, it.b, it.r, center)
+                                                 : physics_detail::ClosestOnBox(it.a, it.rotation, it.b, center);
+        if (glm::dot(q - center, q - center) <= r2 && w.Accept(it.collider, f.mask, f.q)) go = fn(it.collider);
+        return go;
+    });
+}
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
                       QueryTriggerInteraction q) {
@@ -1394,8 +1615,8 @@ int Physics::OverlapSphereNonAlloc(const Vector3& center, float radius, std::spa
     if (results.empty() || !(radius >= 0.f) || !Finite((center))) return 0;
     SphereProbe probe{center, radius, nullptr, nullptr};
     size_t count = 0;
-    ForCandidates(center - Vector3(radius), center + Vector3(radius), {layerMask, q}, [&](Collider* c) {
-        if (probe.Touches(c)) results[count++] = c;
+    ForSphereHits(probe, {layerMask, q}, [&](Collider* c) {
+        results[count++] = c;
         return count < results.size();
     });
     return static_cast<int>(count);
@@ -1409,8 +1630,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     std::vector<Collider*> out;
     if (!(radius >= 0.f) || !Finite((center))) return out;
     SphereProbe probe{center, radius, nullptr, nullptr};
-    ForCandidates(center - Vector3(radius), center + Vector3(radius), {layerMask, q}, [&](Collider* c) {
-        if (probe.Touches(c)) out.push_back(c);
+    ForSphereHits(probe, {layerMask, q}, [&](Collider* c) {
+        out.push_back(c);
         return true;
     });
     return out;

@@ -551,3 +551,60 @@ TEST_F(PhysicsTest, MeshColliderIsHitAndBadMeshesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+// The query grid is rebuilt after a move: a collider moved this frame is found where it now is.
+TEST_F(PhysicsTest, OverlapFindsAColliderMovedInTheSameFrame) {
+    GameObject* ball = Ball("ball", {0, 0, 0}, 0.5f, kEnemyLayer);
+    Ball("other", {20, 0, 0}, 0.5f, kEnemyLayer);
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 0.1f, 1024));
+    ball->transform()->set_position({10, 0, 0});
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.1f, 1024));
+    std::vector<Collider*> found = Physics::OverlapSphere({10, 0, 0.6f}, 0.2f, 1024);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject(), ball);
+    // A body moved by the step is found at its new pose before any transform is touched.
+    auto* rb = ball->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    rb->set_velocity({0, 0, 50});
+    Physics::Simulate(0.1f);
+    const Vector3 p = ball->transform()->position();
+    ASSERT_GT(p.z, 2.f);
+    EXPECT_TRUE(Physics::CheckSphere(p, 0.1f, 1024));
+    EXPECT_FALSE(Physics::CheckSphere({10, 0, 0}, 0.1f, 1024));
+    // A resized shape is tested at its new size.
+    ball->GetComponent<SphereCollider>()->set_radius(2.f);
+    EXPECT_TRUE(Physics::CheckSphere(p + Vector3(1.8f, 0, 0), 0.1f, 1024));
+}
+
+// A collider reparented under another object is found where its new parent carries it.
+TEST_F(PhysicsTest, ReparentedColliderFollowsItsNewParentInQueries) {
+    GameObject* first = GameObject::Create("first");
+    first->transform()->set_position({0, 0, 0});
+    GameObject* second = GameObject::Create("second");
+    second->transform()->set_position({30, 0, 0});
+    GameObject* child = Ball("child", {0, 0, 0}, 0.5f, kEnemyLayer);
+    child->transform()->SetParent(first->transform(), false);
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 0.1f, 1024));
+    child->transform()->SetParent(second->transform(), false);
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.1f, 1024));
+    EXPECT_TRUE(Physics::CheckSphere({30, 0, 0}, 0.1f, 1024));
+    second->transform()->set_position({40, 0, 5});
+    EXPECT_FALSE(Physics::CheckSphere({30, 0, 0}, 0.1f, 1024));
+    std::vector<Collider*> found = Physics::OverlapSphere({40, 0, 5}, 0.1f, 1024);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject(), child);
+    // Under a moving body it follows the body through a step.
+    auto* rb = second->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    rb->set_velocity({0, 0, 50});
+    Physics::Simulate(0.1f);
+    const Vector3 p = child->transform()->position();
+    ASSERT_GT(p.z, 7.f);
+    EXPECT_EQ(child->GetComponent<Collider>()->attachedRigidbody(), rb);
+    EXPECT_TRUE(Physics::CheckSphere(p, 0.1f, 1024));
+    EXPECT_FALSE(Physics::CheckSphere({40, 0, 5}, 0.1f, 1024));
+}
+
+}  // namespace
