@@ -1,0 +1,5 @@
+#include "hero/Projectile.h"
+
+#include "foundation/Placeholder.h"
+
+void Projectile::AddProjectileSkill(ProjectileSkill*) { placeholder::NotBuilt("Projectile::AddProjectileSkill"); }
