@@ -5,9 +5,8 @@
 #include "foundation/RandomUtils.h"
 #include "hero/SkillManager.h"
 #include "hero/Skill_Headshot.h"
+#include "hero/Skill_Multishot.h"
 #include "levels/DifficultyManager.h"
-
-class Skill_Multishot;
 
 AttackData::AttackData(::Team team, float damage, HitType type, ::DamageSourceType damageSourceType,
                        float critChance, DamageElement element)

@@ -23,6 +23,7 @@ const bool kReset = (engine::EngineReset::Register("GenericGameEvents",
                                                        GenericGameEvents::BattleArenaCompleted.Clear();
                                                        GenericGameEvents::GateOpened.Clear();
                                                        GenericGameEvents::LevelCompleted.Clear();
+                                                       GenericGameEvents::GameAbandoned.Clear();
                                                        GenericGameEvents::GameOver.Clear();
                                                    }),
                      true);

@@ -7,6 +7,7 @@ public:
     static inline engine::Event<> BattleArenaCompleted;
     static inline engine::Event<> GateOpened;
     static inline engine::Event<> LevelCompleted;
+    static inline engine::Event<> GameAbandoned;
     static inline engine::Event<> GameOver;
 
     static void OnLevelStart();

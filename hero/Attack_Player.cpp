@@ -6,7 +6,7 @@
 #include "economy/Item.h"
 #include "economy/PlayerGear.h"
 #include "foundation/SFXConfig.h"
-#include "hero/OnShootSkill.h"
+#include "hero/Skill.h"
 #include "hero/PlayerCharacterIngame.h"
 #include "hero/Projectile.h"
 #include "hero/ProjectileSpawner.h"
@@ -95,7 +95,7 @@ void Attack_Player::Volley(Destroyable& target, const SequenceValues& v, Transfo
     if (v.allowHeadshot) packet.InitializeHeadshot();
     if (SkillManager* skills = SkillManager::Instance())
         for (size_t i = 0; i < skills->OnShootSkills.size(); ++i)
-            if (OnShootSkill* s = skills->OnShootSkills[i].get()) s->Perform(packet, &target);
+            if (OnShootSkill* s = skills->OnShootSkills[i]) s->Perform(packet, &target);
     const Projectile* tmpl = WeaponProjectile();
     if (!tmpl) return;
     if (ProjectileSpawner* s = m_projectileSpawnerSideBySide.get())

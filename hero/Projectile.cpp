@@ -11,7 +11,7 @@
 #include "foundation/VFX.h"
 #include "hero/PlayerIngame.h"
 #include "hero/ProjectileEffect.h"
-#include "hero/ProjectileSkill.h"
+#include "hero/Skill.h"
 #include "hero/SkillManager.h"
 #include "hero/Skill_Multishot.h"
 #include "hero/Skill_Piercing.h"

@@ -3,6 +3,7 @@
 #include "hero/Skill.h"
 
 class Skill_Headshot : public Skill {
+    ENGINE_TYPE(Skill_Headshot, Skill)
 public:
     // Percent per owned point.
     static constexpr float HeadshotChance = 12.f;

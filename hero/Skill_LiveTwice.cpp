@@ -6,3 +6,5 @@ bool Skill_LiveTwice::TryPerform() {
     placeholder::NotBuilt("Skill_LiveTwice::TryPerform");
     return false;
 }
+
+ENGINE_REGISTER(Skill_LiveTwice);

@@ -1,6 +1,6 @@
 #pragma once
 // A hit bounces the projectile to another enemy.
-#include "hero/ProjectileSkill.h"
+#include "hero/Skill.h"
 
 class Skill_Ricochet : public ProjectileSkill {
 };

@@ -1,6 +1,6 @@
 #pragma once
 // A hit spreads projectiles to other enemies.
-#include "hero/ProjectileSkill.h"
+#include "hero/Skill.h"
 
 class Skill_Ricochet_Spread : public ProjectileSkill {
 };

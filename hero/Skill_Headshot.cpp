@@ -1,0 +1,3 @@
+#include "hero/Skill_Headshot.h"
+
+ENGINE_REGISTER(Skill_Headshot);

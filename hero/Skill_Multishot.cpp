@@ -1,0 +1,3 @@
+#include "hero/Skill_Multishot.h"
+
+ENGINE_REGISTER(Skill_Multishot);
