@@ -119,7 +119,7 @@ const bool g_hooked = [] {
 }  // namespace
 
 void Canvas::ForceUpdateCanvases() {
-    for (Canvas* c : World::FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : InstanceRegistry<Canvas>::Live()) {
         if (!c->isRootCanvas()) continue;
         if (auto* sc = c->GetComponent<CanvasScaler>(); sc && sc->enabled()) sc->Handle();
         c->PlaceOnScreen();

@@ -17,6 +17,7 @@
 //                 2 shrink), m_matchWidthOrHeight
 //   CanvasGroup:  (a disabled group counts for nothing) m_alpha, m_interactable, m_blocksRaycasts, m_ignoreParentGroups
 #include "engine/GameObject.h"
+#include "engine/InstanceRegistry.h"
 #include "engine/RectTransform.h"
 #include "engine/Reflection.h"
 
@@ -27,6 +28,8 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 class Canvas : public Behaviour {
     ENGINE_TYPE(Canvas, Behaviour)
 public:
+    Canvas() { InstanceRegistry<Canvas>::Add(this); }
+    ~Canvas() override { InstanceRegistry<Canvas>::Remove(this); }
     static void Reflect(TypeBuilder<Canvas>& t);
 
     RenderMode renderMode() const { return m_renderMode; }

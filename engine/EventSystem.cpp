@@ -33,7 +33,7 @@ const Camera* PointerEventData::pressEventCamera() const {
 }
 
 EventSystem* EventSystem::current() {
-    for (EventSystem* e : World::FindObjectsOfType<EventSystem>())
+    for (EventSystem* e : InstanceRegistry<EventSystem>::Live())
         if (e->isActiveAndEnabled()) return e;
     return nullptr;
 }
@@ -41,7 +41,7 @@ EventSystem* EventSystem::current() {
 void EventSystem::RaycastAll(Vector2 sp, std::vector<RaycastResult>& results) {
     results.clear();
     std::vector<Candidate> found;
-    for (Canvas* c : World::FindObjectsOfType<Canvas>()) {
+    for (Canvas* c : InstanceRegistry<Canvas>::Live()) {
         if (!c->isRootCanvas() || !c->isActiveAndEnabled()) continue;
         const Camera* cam = c->eventCamera();
         const int overlay = cam ? 0 : 1;
@@ -89,7 +89,7 @@ bool EventSystem::IsPointerOverGameObject(int pointerId) const {
 
 void EventSystem::ProcessFrame() {
     EventSystem* es = current();
-    for (EventSystem* e : World::FindObjectsOfType<EventSystem>(true))
+    for (EventSystem* e : InstanceRegistry<EventSystem>::Live(true))
         if (e != es) e->m_pointers.clear();
     if (!es) return;
     es->m_processing = true;

@@ -20,6 +20,7 @@
 
 #include "engine/Camera.h"
 #include "engine/GameObject.h"
+#include "engine/InstanceRegistry.h"
 #include "engine/Reflection.h"
 
 namespace engine {
@@ -124,6 +125,8 @@ public:
 class EventSystem : public MonoBehaviour {
     ENGINE_TYPE(EventSystem, MonoBehaviour)
 public:
+    EventSystem() { InstanceRegistry<EventSystem>::Add(this); }
+    ~EventSystem() override { InstanceRegistry<EventSystem>::Remove(this); }
     static void Reflect(TypeBuilder<EventSystem>& t);
 
     // The first enabled event system of the loaded scenes, or null.

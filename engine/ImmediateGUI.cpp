@@ -54,7 +54,7 @@ void GUI::RunPass() {
     }
     s.clickTaken = false;
     s.drawing.clear();
-    for (GUIBehaviour* g : World::FindObjectsOfType<GUIBehaviour>())
+    for (GUIBehaviour* g : InstanceRegistry<GUIBehaviour>::Live())
         if (g->isActiveAndEnabled()) g->OnGUI();
     s.drawn.swap(s.drawing);
     if (Input::GetMouseButtonUp(0)) s.pressed = false;

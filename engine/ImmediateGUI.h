@@ -8,11 +8,14 @@
 #include <vector>
 
 #include "engine/GameObject.h"
+#include "engine/InstanceRegistry.h"
 
 namespace engine {
 
 class GUIBehaviour : public MonoBehaviour {
 public:
+    GUIBehaviour() { InstanceRegistry<GUIBehaviour>::Add(this); }
+    ~GUIBehaviour() override { InstanceRegistry<GUIBehaviour>::Remove(this); }
     virtual void OnGUI() {}
 };
 
