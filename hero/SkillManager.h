@@ -5,11 +5,13 @@
 #include "hero/SkillData.h"
 
 class Enemy;
+class Skill;
 
 class SkillManager : public SingletonBehaviour<SkillManager> {
 public:
     void ResetSkillStates();
     void OnEnemyKilled(Enemy* enemy);
+    void AddSkill(Skill* skill);
     template <class T>
     static int GetPlayerSkillCount() {
         placeholder::NotBuilt("SkillManager::GetPlayerSkillCount");
