@@ -8,6 +8,7 @@
 
 class Enemy;
 class QuestArena;
+class BattleArena;
 
 class EnemyBehaviour : public engine::MonoBehaviour {
     ENGINE_TYPE(EnemyBehaviour, engine::MonoBehaviour)
@@ -26,6 +27,8 @@ public:
     engine::Vector3 StartPosition{0.f};
     bool BehaviourEnabled = false;
     engine::Ref<::QuestArena> QuestArena;
+    // The battle arena the enemy fights in; none on open terrain.
+    engine::Ref<::BattleArena> BattleArena;
     std::vector<HealthState> m_healthStates;
     HealthState HState;
 

@@ -82,7 +82,7 @@ void Attack_Player::StopAttackSequence() {
 
 Transform* Attack_Player::SpawnNode() const {
     const auto* model = GetComponentInParent<PlayerCharacterIngame>(true);
-    const auto* params = model ? model->WeaponParams : nullptr;
+    const auto* params = model ? model->WeaponParams() : nullptr;
     return params ? params->ProjectileSpawnPos.get() : nullptr;
 }
 

@@ -1,4 +1,6 @@
 #include "hero/Projectile_Straight.h"
+#include "combat/Character.h"
+#include "hero/PlayerRangeDetection.h"
 
 #include "combat/Destroyable.h"
 #include "engine/Time.h"

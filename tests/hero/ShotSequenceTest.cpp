@@ -108,8 +108,11 @@ protected:
         PlayerGear::EquippedWeapon = m_weapon.get();
         auto* hero = GameObject::Create("Hero");
         hero->transform()->set_position({0, 0, -30});
-        m_params.ProjectileSpawnPos = hero->transform();
-        hero->AddComponent<PlayerCharacterIngame>()->WeaponParams = &m_params;
+        auto* model = hero->AddComponent<PlayerCharacterIngame>();
+        PlayerCharacterIngame::WeaponSpecificParams params;
+        params.ProjectileSpawnPos = hero->transform();
+        model->m_animations.AttackParams = {params};
+        model->m_weaponParamsIndex = 0;
         auto* holder = GameObject::Create("Attack");
         holder->transform()->SetParent(hero->transform(), false);
         m_attack = holder->AddComponent<Attack_Player>();
@@ -126,7 +129,6 @@ protected:
     size_t Fired() const { return m_side->m_projectiles.size() + m_diag->m_projectiles.size() + m_par->m_projectiles.size(); }
 
     std::unique_ptr<ItemGearWeapon> m_weapon;
-    PlayerCharacterIngame::Animator::WeaponSpecificParams m_params;
     Attack_Player* m_attack = nullptr;
     ProjectileSpawner *m_side = nullptr, *m_diag = nullptr, *m_par = nullptr;
     Destroyable* m_target = nullptr;

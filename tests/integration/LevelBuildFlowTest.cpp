@@ -84,7 +84,12 @@ TEST_F(GameScene, BuildsThreeRoomsWhosePathsGatesAndTriggersWork) {
     }
     PlayerIngame* hero = PlayerIngame::Instance();
     ASSERT_NE(hero, nullptr);
-    EXPECT_NEAR(glm::distance(hero->transform()->position(), Vector3(0, 3, 2)), 0.f, 1e-4f);
+    // Placed 3 above its start; the dynamic body may already have begun to fall.
+    const Vector3 placed = hero->transform()->position();
+    EXPECT_NEAR(placed.x, 0.f, 1e-4f);
+    EXPECT_NEAR(placed.z, 2.f, 1e-4f);
+    EXPECT_LE(placed.y, 3.f + 1e-4f);
+    EXPECT_GT(placed.y, 2.5f);
 
     Vector3 from(0, 0, 1), to(0, 0, Z(lm->m_levelRooms[2]->m_endNode) - 1.f);
     EXPECT_FALSE(PathComplete(from, to)) << "closed gates must block";

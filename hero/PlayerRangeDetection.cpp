@@ -1,0 +1,109 @@
+#include "hero/PlayerRangeDetection.h"
+
+#include <cmath>
+#include <limits>
+
+#include "combat/Enemy.h"
+#include "combat/EnemyBehaviour.h"
+#include "levels/BattleArena.h"
+#include "economy/PlayerGear.h"
+#include "foundation/GameManager.h"
+#include "hero/PlayerCharacterIngame.h"
+#include "hero/PlayerIngame.h"
+
+void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t) {
+    t.field("m_disableDetection", &PlayerRangeDetection::m_disableDetection)
+        .field("m_targetingRange_OpenWorld", &PlayerRangeDetection::m_targetingRange_OpenWorld)
+        .field("m_targetingRange_BattleArena", &PlayerRangeDetection::m_targetingRange_BattleArena)
+        .field("m_targetingRange_QuestArena", &PlayerRangeDetection::m_targetingRange_QuestArena)
+        .field("m_range", &PlayerRangeDetection::m_range)
+        .field("m_raycastOriginHeight", &PlayerRangeDetection::m_raycastOriginHeight)
+        .field("m_raycastLayer", &PlayerRangeDetection::m_raycastLayer)
+        .field("m_raycastNode", &PlayerRangeDetection::m_raycastNode);
+}
+ENGINE_REGISTER(PlayerRangeDetection);
+
+void PlayerRangeDetection::Awake() { m_enemies.reserve(kBufferSize); }
+
+bool PlayerRangeDetection::HeroAttacking() const {
+    const PlayerIngame* hero = GetComponent<PlayerIngame>();
+    const PlayerCharacterIngame* model = hero ? hero->CharacterController.get() : nullptr;
+    return model && model->State == PlayerCharacterIngame::STATE::Attack;
+}
+
+void PlayerRangeDetection::DetectEnemies() {
+    switch (GameManager::SceneMode()) {
+        case GameManager::SCENEMODE::Open: m_range = m_targetingRange_OpenWorld; break;
+        case GameManager::SCENEMODE::Battle: m_range = m_targetingRange_BattleArena; break;
+        case GameManager::SCENEMODE::Quest: m_range = m_targetingRange_QuestArena; break;
+        default: break;
+    }
+    const bool keep = HeroAttacking() && IsCharacterReachable(NearestCharacter.get());
+    if (!keep && !m_disableDetection && PlayerGear::EquippedWeapon) NearestCharacter = GetNearestEnemy();
+}
+
+Character* PlayerRangeDetection::GetNearestEnemy() {
+    m_enemies.clear();
+    const engine::Vector3 origin = transform()->position();
+    const int count = engine::Physics::OverlapSphereNonAlloc(origin, m_range, m_enemyColliders.data(), kBufferSize, kEnemyMask);
+    if (count <= 0) return nullptr;
+    const GameManager::SCENEMODE mode = GameManager::SceneMode();
+    const PlayerIngame* self = GetComponent<PlayerIngame>();
+    for (int i = 0; i < count; ++i) {
+        engine::Collider* c = m_enemyColliders[static_cast<size_t>(i)];
+        if (!c || !c->gameObject()) continue;
+        Enemy* enemy = c->gameObject()->GetComponentInParent<Enemy>(true);
+        if (!enemy) continue;
+        if (!enemy->CanBeTargetedAlways) {
+            const EnemyBehaviour* behaviour = enemy->Behaviour();
+            const bool inArena = behaviour && behaviour->BattleArena;
+            if (mode == GameManager::SCENEMODE::Battle && !inArena) continue;
+            if (mode == GameManager::SCENEMODE::Open && inArena) continue;
+        }
+        if (enemy->Alive && enemy->Targetable && static_cast<const Destroyable*>(enemy) != self) m_enemies.push_back(enemy);
+    }
+    if (m_enemies.empty()) return nullptr;
+
+    Character* best = nullptr;
+    float bestDistance = std::numeric_limits<float>::infinity();
+    if (Character* current = NearestCharacter.get(); current && IsCharacterReachable(current)) {
+        best = current;
+        bestDistance = kKeepFactor * glm::distance(origin, current->transform()->position());
+    }
+    auto inWindow = [&](const Character* c) {
+        return std::abs(c->transform()->position().y - origin.y) <= kHeightWindow;
+    };
+    for (Character* c : m_enemies) {
+        if (!inWindow(c)) continue;
+        const float d = glm::distance(origin, c->transform()->position());
+        if (d >= bestDistance) continue;
+        if (d < kNoCastDistance || IsCharacterReachable(c)) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    if (best) return best;
+    for (Character* c : m_enemies) {
+        if (!inWindow(c)) continue;
+        const float d = glm::distance(origin, c->transform()->position());
+        if (d < bestDistance) {
+            best = c;
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool PlayerRangeDetection::IsCharacterReachable(Character* character) {
+    if (!character || !character->Alive) return false;
+    const engine::Vector3 from = transform()->position() + engine::Vector3(0.f, m_raycastOriginHeight, 0.f);
+    const engine::Vector3 dir = character->HitTarget() - from;
+    if (glm::length(dir) <= 0.f) return false;
+    m_aimDirection = glm::normalize(dir);
+    const engine::Vector3 start = m_raycastNode ? m_raycastNode->position() : from;
+    engine::RaycastHit hit;
+    if (!engine::Physics::SphereCast(start, kCastRadius, m_aimDirection, hit, m_range + kCastExtra, m_raycastLayer,
+                                     engine::QueryTriggerInteraction::Collide))
+        return false;
+    return hit.collider && hit.collider->gameObject() && hit.collider->gameObject()->tag() == "Enemy";
+}
