@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <deque>
 #include <map>
 #include <set>
 #include <typeinfo>
@@ -118,6 +119,16 @@ struct World {
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;
     std::map<PairKey, PairEntry> pairs;
+    // Scratch kept between steps so a warm world allocates nothing per step.
+    std::vector<decltype(pairs)::node_type> spareNodes;
+    std::vector<Rigidbody*> movedScratch;
+    std::vector<Collider*> collidersScratch;
+    std::vector<PairEntry> exitsScratch;
+    std::vector<std::pair<PairKey, int>> eventsScratch;
+    std::deque<std::vector<Ref<MonoBehaviour>>> receiverStack;  // one list per nested delivery
+    std::deque<Collision> collisionStack;
+    std::vector<PairEntry> goneScratch;
+    int deliverDepth = 0;
     bool dirty = true;
     uint64_t syncedStamp = ~0ull;
     uint64_t syncedHierarchy = 0;
@@ -172,6 +183,10 @@ struct World {
     void Step(float dt);
     void ProcessContacts();
     void DropPairs(Collider* c);
+    // A pair for key, from a recycled node when one is spare.
+    std::pair<decltype(pairs)::iterator, bool> AcquirePair(const PairKey& key);
+    // Erases the pair, keeping its node for AcquirePair; returns the next one.
+    decltype(pairs)::iterator ErasePair(decltype(pairs)::iterator it);
     void Deliver(Collider* self, Collider* other, int kind, const PairEntry* e, bool selfIsA);
 
     bool Accept(const Collider* c, uint32_t mask, QueryTriggerInteraction q) const {
@@ -258,8 +273,8 @@ bool World::NeedPair(const btCollisionObject* o0, const btCollisionObject* o1) {
 
 Rigidbody* World::FindBody(const Collider* c) {
     for (const GameObject* g = c->gameObject(); g; g = g->parentObject())
-        for (Rigidbody* rb : g->GetComponents<Rigidbody>())
-            if (rb->registered()) return rb;
+        for (const auto& comp : g->components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->registered()) return rb;
     return nullptr;
 }
 
@@ -475,16 +490,27 @@ void World::Register(Rigidbody* b) {
     ++bodyVersion;
     RefreshBody(b);
     // Colliders below now move with this body.
-    for (Collider* c : b->GetComponentsInChildren<Collider>(false))
+    std::vector<Collider*> below;
+    below.swap(collidersScratch);
+    below.clear();
+    b->gameObject()->VisitHierarchy(false, [&](const GameObject* g) {
+        for (const auto& comp : g->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get())) below.push_back(c);
+        return true;
+    });
+    for (Collider* c : below)
         if (c->m_registered && c->m_body.get() != b && FindBody(c) == b) {
             Detach(c);
             Attach(c);
         }
+    below.swap(collidersScratch);
 }
 
 void World::Unregister(Rigidbody* b) {
     if (!b->m_registered) return;
     std::vector<Collider*> moved;
+    moved.swap(collidersScratch);
+    moved.clear();
     for (Collider* c : colliders)
         if (c->m_body.get() == b) moved.push_back(c);
     for (Collider* c : moved) Detach(c);
@@ -497,6 +523,7 @@ void World::Unregister(Rigidbody* b) {
     b->m_compound.reset();
     b->m_placeholder.reset();
     for (Collider* c : moved) Attach(c);
+    moved.swap(collidersScratch);
     dirty = true;
 }
 
@@ -596,6 +623,8 @@ void World::Step(float dt) {
     grid.valid = false;
     const bool wasSynced = !dirty && syncedStamp == Transform::changeStamp();
     std::vector<Rigidbody*> moved;
+    moved.swap(movedScratch);
+    moved.clear();
     for (Rigidbody* b : bodies) {
         btRigidBody* rb = b->m_rb.get();
         const btTransform& t = rb->getWorldTransform();
@@ -625,6 +654,7 @@ void World::Step(float dt) {
     const bool nestedMoved = !moved.empty() && NestedBodies();
     if (wasSynced && !nestedMoved) syncedStamp = Transform::changeStamp();
     else dirty = true;
+    moved.swap(movedScratch);
     ProcessContacts();
 }
 
@@ -652,7 +682,7 @@ void World::ProcessContacts() {
             if (c0 != last0 || c1 != last1 || !e) {
                 last0 = c0;
                 last1 = c1;
-                auto [it, inserted] = pairs.try_emplace(KeyOf(c0, c1));
+                auto [it, inserted] = AcquirePair(KeyOf(c0, c1));
                 e = &it->second;
                 aIs0 = c0->GetInstanceID() < c1->GetInstanceID();
                 if (inserted) {
@@ -686,12 +716,12 @@ void World::ProcessContacts() {
         }
     }
     enum { kEnter, kStay, kExit };
-    struct Ev {
-        PairKey key;
-        int kind;
-    };
-    std::vector<Ev> events;
+    std::vector<std::pair<PairKey, int>> events;
     std::vector<PairEntry> exits;
+    events.swap(eventsScratch);
+    exits.swap(exitsScratch);
+    events.clear();
+    exits.clear();
     events.reserve(pairs.size());
     for (auto it = pairs.begin(); it != pairs.end();) {
         PairEntry& e = it->second;
@@ -701,28 +731,28 @@ void World::ProcessContacts() {
             e.missed = false;
             ++it;
         } else if (e.isNew) {
-            it = pairs.erase(it);  // near but never touching
+            it = ErasePair(it);  // near but never touching
         } else if (!e.trigger && !e.missed && e.a && e.b) {
             e.missed = true;  // one step of grace
             e.contacts.clear();
             ++it;
         } else {
             exits.push_back(std::move(e));
-            it = pairs.erase(it);
+            it = ErasePair(it);
         }
     }
-    for (const Ev& ev : events) {
-        auto it = pairs.find(ev.key);
+    for (const auto& [key, kind] : events) {
+        auto it = pairs.find(key);
         if (it == pairs.end()) continue;  // dropped by an earlier callback
         Collider* a = it->second.a.get();
         Collider* b = it->second.b.get();
         if (!a || !b) continue;
-        Deliver(a, b, ev.kind, &it->second, true);
-        it = pairs.find(ev.key);
+        Deliver(a, b, kind, &it->second, true);
+        it = pairs.find(key);
         if (it == pairs.end()) continue;
         a = it->second.a.get();
         b = it->second.b.get();
-        if (a && b) Deliver(b, a, ev.kind, &it->second, false);
+        if (a && b) Deliver(b, a, kind, &it->second, false);
     }
     for (PairEntry& e : exits) {
         Collider* a = e.a.get();
@@ -731,6 +761,30 @@ void World::ProcessContacts() {
         Deliver(a, b, kExit, &e, true);
         if (e.a && e.b) Deliver(e.b.get(), e.a.get(), kExit, &e, false);
     }
+    events.swap(eventsScratch);
+    exits.swap(exitsScratch);
+}
+
+std::pair<decltype(World::pairs)::iterator, bool> World::AcquirePair(const PairKey& key) {
+    auto it = pairs.lower_bound(key);
+    if (it != pairs.end() && it->first == key) return {it, false};
+    if (spareNodes.empty()) return {pairs.emplace_hint(it, key, PairEntry{}), true};
+    auto node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = key;
+    return {pairs.insert(it, std::move(node)), true};
+}
+
+decltype(World::pairs)::iterator World::ErasePair(decltype(pairs)::iterator it) {
+    auto next = std::next(it);
+    auto node = pairs.extract(it);
+    // Keeps the contact list's storage for the next pair.
+    std::vector<ContactPoint> contacts = std::move(node.mapped().contacts);
+    contacts.clear();
+    node.mapped() = PairEntry{};
+    node.mapped().contacts = std::move(contacts);
+    spareNodes.push_back(std::move(node));
+    return next;
 }
 
 // Tells every behaviour of self's object (and of its body's object) about other. Reads e only
@@ -752,7 +806,17 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
         if (rb && rb->gameObject() != own) collect(rb->gameObject());
     }
     if (self->m_receivers.empty()) return;
-    const std::vector<Ref<MonoBehaviour>> receivers = self->m_receivers;
+    // A copy per nesting depth: callbacks may deliver again before this one ends.
+    const size_t depth = static_cast<size_t>(deliverDepth);
+    if (receiverStack.size() <= depth) receiverStack.resize(depth + 1);
+    if (collisionStack.size() <= depth) collisionStack.resize(depth + 1);
+    ++deliverDepth;
+    struct DepthGuard {
+        int& d;
+        ~DepthGuard() { --d; }
+    } guard{deliverDepth};
+    std::vector<Ref<MonoBehaviour>>& receivers = receiverStack[depth];
+    receivers.assign(self->m_receivers.begin(), self->m_receivers.end());
     Ref<Collider> otherRef(other);
     if (e->trigger) {
         for (auto& r : receivers) {
@@ -765,7 +829,7 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
         }
         return;
     }
-    Collision col;
+    Collision& col = collisionStack[depth];
     col.collider = other;
     col.rigidbody = other->m_body.get();
     col.gameObject = other->gameObject();
@@ -905,10 +969,12 @@ void World::DropPairs(Collider* c) {
     const uint64_t id = c->GetInstanceID();
     ++round;
     std::vector<PairEntry> gone;
+    gone.swap(goneScratch);
+    gone.clear();
     for (auto it = pairs.begin(); it != pairs.end();) {
         if (it->first.first == id || it->first.second == id) {
-            gone.push_back(it->second);
-            it = pairs.erase(it);
+            gone.push_back(std::move(it->second));
+            it = ErasePair(it);
         } else {
             ++it;
         }
@@ -920,6 +986,7 @@ void World::DropPairs(Collider* c) {
         Deliver(a, b, 2, &e, true);
         if (e.a && e.b) Deliver(e.b.get(), e.a.get(), 2, &e, false);
     }
+    gone.swap(goneScratch);
 }
 
 void ResetWorld() {
@@ -1640,11 +1707,12 @@ bool Physics::CheckSphere(const Vector3& center, float radius, uint32_t layerMas
     Collider* one[1];
     return OverlapSphereNonAlloc(center, radius, std::span<Collider*>(one, 1), layerMask, q) > 0;
 }
-std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
-                                           uint32_t layerMask, QueryTriggerInteraction q) {
-    std::vector<Collider*> out;
+namespace {
+// Calls fn(collider) for accepted colliders touching the box; fn returns false to stop.
+template <class Fn>
+void ForBoxHits(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation, QueryFilter f, Fn&& fn) {
     Vector3 half = glm::abs(halfExtents);
-    if (!Finite((center)) || !Finite((half))) return out;
+    if (!Finite((center)) || !Finite((half))) return;
     Quaternion rot = glm::normalize(orientation);
     btBoxShape box(B(glm::max(half, Vector3(1e-4f))));
     box.setMargin(0.f);
@@ -1653,8 +1721,26 @@ std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3&
     boxObj.setWorldTransform(B(center, rot));
     glm::mat3 R = glm::mat3_cast(rot);
     Vector3 ext = glm::mat3(glm::abs(R[0]), glm::abs(R[1]), glm::abs(R[2])) * half;
-    ForCandidates(center - ext, center + ext, {layerMask, q}, [&](Collider* c) {
-        if (ShapesTouch(boxObj, c)) out.push_back(c);
+    ForCandidates(center - ext, center + ext, f, [&](Collider* c) { return !ShapesTouch(boxObj, c) || fn(c); });
+}
+}  // namespace
+
+int Physics::OverlapBoxNonAlloc(const Vector3& center, const Vector3& halfExtents, std::span<Collider*> results,
+                                const Quaternion& orientation, uint32_t layerMask, QueryTriggerInteraction q) {
+    if (results.empty()) return 0;
+    size_t count = 0;
+    ForBoxHits(center, halfExtents, orientation, {layerMask, q}, [&](Collider* c) {
+        results[count++] = c;
+        return count < results.size();
+    });
+    return static_cast<int>(count);
+}
+
+std::vector<Collider*> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation,
+                                           uint32_t layerMask, QueryTriggerInteraction q) {
+    std::vector<Collider*> out;
+    ForBoxHits(center, halfExtents, orientation, {layerMask, q}, [&](Collider* c) {
+        out.push_back(c);
         return true;
     });
     return out;

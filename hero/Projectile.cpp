@@ -1,5 +1,8 @@
 #include "hero/Projectile.h"
 
+#include <array>
+#include <span>
+
 #include "combat/Destroyable.h"
 #include "combat/Enemy.h"
 #include "economy/Attributes.h"
@@ -25,6 +28,8 @@ namespace {
 // Default, Enemy and Ground.
 constexpr uint32_t kSpawnTestMask = Layers::DefaultMask | Layers::EnemyMask | Layers::GroundMask;
 static_assert(kSpawnTestMask == 9217);
+// Colliders the spawn test looks at.
+constexpr size_t kSpawnTestBuffer = 64;
 
 bool Contains(const std::vector<Ref<Destroyable>>& list, const Destroyable* d) {
     for (const auto& r : list)
@@ -75,6 +80,8 @@ Projectile* Projectile::Instantiate(const Vector3& position, const Quaternion& r
 }
 
 void Projectile::Awake() {
+    // Room for a few hits, so a pooled shot's first hit does not allocate.
+    m_hitDestroyables.reserve(8);
     RB = GetComponent<Rigidbody>();
     Collider = GetComponentInChildren<engine::Collider>(true);
     if (VFX* muzzle = m_attackVFX.get()) {
@@ -116,7 +123,9 @@ bool Projectile::Arm(const ::AttackData& aData, const std::vector<Ref<Destroyabl
         const Bounds b = c->bounds();
         const Vector3 pos = transform()->position();
         bool solid = false;
-        for (engine::Collider* found : Physics::OverlapBox(b.center, b.extents, c->transform()->rotation(), kSpawnTestMask)) {
+        std::array<engine::Collider*, kSpawnTestBuffer> touching{};
+        const int count = Physics::OverlapBoxNonAlloc(b.center, b.extents, touching, c->transform()->rotation(), kSpawnTestMask);
+        for (engine::Collider* found : std::span(touching.data(), static_cast<size_t>(count))) {
             if (found == c) continue;
             Destroyable* d = found->GetComponentInParent<Destroyable>();
             if (d && !Contains(m_hitDestroyables, d)) {

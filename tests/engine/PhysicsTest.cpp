@@ -275,6 +275,12 @@ TEST_F(PhysicsTest, OverlapBoxWithTheProjectileSpawnMask) {
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<std::string>{"default", "enemy", "ground"}));
     EXPECT_EQ(9217u, LayerMask::GetMask({"Default", "Enemy", "Ground"}));
+    // The buffer form finds the same colliders and stops when the buffer is full.
+    Collider* buffer[4] = {};
+    ASSERT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1.2f, 0.6f, 0.6f}, buffer, Quaternion(1, 0, 0, 0), 9217), 3);
+    EXPECT_TRUE(std::is_permutation(buffer, buffer + 3, found.begin()));
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1.2f, 0.6f, 0.6f}, std::span(buffer, 2), Quaternion(1, 0, 0, 0), 9217), 2);
+    EXPECT_EQ(Physics::OverlapBoxNonAlloc({0, 0, 0}, {1.2f, 0.6f, 0.6f}, std::span<Collider*>(), Quaternion(1, 0, 0, 0), 9217), 0);
 }
 
 TEST_F(PhysicsTest, TriggerEnterAndExitFireOncePerPassage) {
