@@ -6,6 +6,8 @@
 #include "foundation/RandomUtils.h"
 #include "hero/PlayerIngame.h"
 #include "hero/PlayerRangeDetection.h"
+#include "levels/EnvironmentManager.h"
+#include "ui/VideoRecordMode.h"
 #include "combat/Character.h"
 
 using engine::Vector3;
@@ -45,12 +47,14 @@ void IngameCamera::Awake() {
         m_curveControl->OrigValues = engine::Vector2(CurrentParams.CurveBendX, CurrentParams.CurveBendZ);
         m_curveControl->SetBendParams(CurrentParams.CurveBendX, CurrentParams.CurveBendZ);
     }
+    m_curvedWorldCamera = GetComponent<platform::CurvedWorldCamera>();
+    PostProcess = GetComponent<platform::PostProcess>();
     Camera = GetComponent<engine::Camera>();
     if (Camera) Camera->set_fieldOfView(Camera->fieldOfView() - kCurvedFOVAddition);
 }
 
 void IngameCamera::Start() {
-    if (Camera && Camera->aspect() < kNarrowAspect) m_FOVAddition = kNarrowFOVAddition;
+    if ((Camera && Camera->aspect() < kNarrowAspect) || VideoRecordMode::Enabled) m_FOVAddition = kNarrowFOVAddition;
 }
 
 void IngameCamera::Initialize() {
@@ -60,6 +64,8 @@ void IngameCamera::Initialize() {
     transform()->SetParent(pivot->transform(), true);
     m_parent = pivot->transform();
     m_origFollowSpeed = m_followSpeed;
+    const ThemeSetup* theme = EnvironmentManager::Theme();
+    if (PostProcess && theme) PostProcess->set_material(theme->Params.PostProcessMaterial.get());
     m_initialized = true;
 }
 
@@ -110,6 +116,7 @@ void IngameCamera::Update() {
     transform()->set_localEulerAngles(euler);
     if (Camera)
         Camera->set_fieldOfView(engine::Mathf::Lerp(Camera->fieldOfView(), CurrentParams.FOV + m_FOVAddition, f));
+    if (Camera && m_curvedWorldCamera) m_curvedWorldCamera->fieldOfView = Camera->fieldOfView() + kCurvedFOVAddition;
     if (m_curveControl)
         m_curveControl->SetBendParams(engine::Mathf::Lerp(m_curveControl->BendX, CurrentParams.CurveBendX, f),
                                       engine::Mathf::Lerp(m_curveControl->BendZ, CurrentParams.CurveBendZ, f));

@@ -6,6 +6,7 @@
 #include "engine/Routine.h"
 #include "foundation/GameManager.h"
 #include "foundation/SingletonBehaviour.h"
+#include "platform/CameraEffects.h"
 
 class CurveOffset;
 
@@ -53,6 +54,8 @@ public:
     float m_FOVAddition = 0.f;
     float m_generalSpeed = 2.f;
     bool m_initialized = false;
+    engine::Ref<platform::PostProcess> PostProcess;
+    engine::Ref<platform::CurvedWorldCamera> m_curvedWorldCamera;
 
     void Awake() override;
     void Start() override;
