@@ -10,6 +10,10 @@
 #include "economy/PermaLevels.h"
 #include "economy/PlayerGear.h"
 #include "economy/PlayerInventory.h"
+#include "economy/Progress.h"
+#include "ads_analytics/AnalyticsMain.h"
+#include "ui/UI_Generic.h"
+#include "engine/Player.h"
 #include "economy/WeaponModLibrary.h"
 #include "economy/XPLevels.h"
 #include "engine/GameObject.h"
@@ -266,6 +270,73 @@ TEST_F(ResumeRestore, RecordWithoutAModAppliesNoneAndStillRestoresHealth) {
     EXPECT_FLOAT_EQ(hero->Health, 120.f);
     EXPECT_FLOAT_EQ(hero->MaxHealth, 500.f);
     EXPECT_TRUE(warnings.empty()) << warnings.front();
+}
+
+// Forest with four levels and Winter with two, the sheet rows of both.
+class MenuUnlocks : public FlowHub {
+protected:
+    void SetUp() override {
+        FlowHub::SetUp();
+        Progress::Reset();
+        forest = leveltest::MakeWorld("Forest", World::IDENTIFIER::Forest);
+        winter = leveltest::MakeWorld("Winter", World::IDENTIFIER::Winter);
+        for (int i = 1; i <= 4; ++i) leveltest::AddLevel(forest, "Forest_Level" + std::to_string(i), {}, "");
+        for (int i = 1; i <= 2; ++i) leveltest::AddLevel(winter, "Winter_Level" + std::to_string(i), {}, "");
+        WorldManager::m_worlds = WorldManager::m_allWorlds = {forest, winter};
+        WorldManager::set_World(forest);
+    }
+    void TearDown() override {
+        Progress::Reset();
+        FlowHub::TearDown();
+    }
+    static bool Flag(const std::string& key) { return Save::Generic::Get<bool>(key, false); }
+    static void Complete(World* world, int levels) {
+        for (int i = 0; i < levels; ++i) Progress::CompletedLevels.push_back(Progress::CompletionName(world, world->Levels[i]));
+    }
+    World* forest = nullptr;
+    World* winter = nullptr;
+};
+
+TEST_F(MenuUnlocks, FreshInstallFlagsTheFirstWorldAndItsFirstLevel) {
+    GenericGameEvents::ShowLevelWorldUnlockedPopup();
+    EXPECT_TRUE(Flag("IsWorldUnlockedWhisperwood"));
+    EXPECT_FALSE(Flag("IsWorldUnlockedFrostreach"));
+    EXPECT_TRUE(Flag("IsLevelUnlockedForest_Level1"));
+    EXPECT_FALSE(Flag("IsLevelUnlockedForest_Level2"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MenuUnlocks, CompletedLevelsAreNotNotedAndTheLastNewWorldIsShown) {
+    // One completed level before the first opening: its flag stays unset, the next one is noted.
+    Complete(forest, 1);
+    GenericGameEvents::ShowLevelWorldUnlockedPopup();
+    EXPECT_FALSE(Flag("IsLevelUnlockedForest_Level1"));
+    EXPECT_TRUE(Flag("IsLevelUnlockedForest_Level2"));
+
+    // Three completed levels open Winter: it becomes the world shown, and its first level is noted.
+    Progress::CompletedLevels.clear();
+    Complete(forest, 3);
+    GenericGameEvents::ShowLevelWorldUnlockedPopup();
+    EXPECT_TRUE(Flag("IsWorldUnlockedFrostreach"));
+    EXPECT_TRUE(Flag("IsLevelUnlockedWinter_Level1"));
+    EXPECT_FALSE(Flag("IsLevelUnlockedForest_Level4")) << "only the shown world's levels are noted";
+}
+
+TEST_F(MenuUnlocks, MenuOpeningCountsAndTheChainWaitsForTheOverlaysPopups) {
+    engine::GameObject* overlay = engine::World::Instantiate(engine::Resources::Load<engine::GameObject>(UI_Generic::TemplatePath));
+    ASSERT_NE(overlay, nullptr);
+    UI_Generic* ui = UI_Generic::Instance();
+    ASSERT_NE(ui, nullptr);
+    ui->PopupManager()->SetPopupActing(true);
+
+    GenericGameEvents::OnMainMenuOpened();
+    EXPECT_EQ(Analytics::Main::TimesMainMenuOpenedLifetime(), 1);
+    engine::Player::RunFrames(10);
+    EXPECT_FALSE(Flag("IsWorldUnlockedWhisperwood")) << "a popup is animating";
+    ui->PopupManager()->SetPopupActing(false);
+    engine::Player::RunFrames(2);
+    EXPECT_TRUE(Flag("IsWorldUnlockedWhisperwood"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 }  // namespace
