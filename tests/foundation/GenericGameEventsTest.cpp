@@ -164,6 +164,26 @@ TEST_F(FlowHub, AbandoningGrantsTheLootWithoutCompletingOrEndingTheRun) {
     EXPECT_EQ(gameOvers, 0);
 }
 
+TEST_F(FlowHub, EndlessRunEndReportsABetterStageUnderTheWorldsEndlessLevel) {
+    World* forest = leveltest::MakeWorld("Forest", World::IDENTIFIER::Forest);
+    forest->InfinityLevel = leveltest::AddLevel(forest, "Forest_Endless", {}, "");
+    WorldManager::set_World(forest);
+    const std::string key = "InfiniteLevelScoreEndless Whisperwood";
+    const struct {
+        MODE mode;
+        int best, stage, stored;
+    } cases[] = {{MODE::Infinity, 0, 7, 7}, {MODE::Infinity, 9, 5, 9}, {MODE::Infinity, 5, 5, 5}, {MODE::Default, 0, 7, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << static_cast<int>(c.mode) << " best " << c.best << " stage " << c.stage);
+        Save::Generic::Set<int>(key, c.best);
+        GameManager::SetGameMode(c.mode);
+        game->Stage = c.stage;
+        Loot::Flush();
+        GenericGameEvents::OnGameOver();
+        EXPECT_EQ(Save::Generic::Get<int>(key, -1), c.stored);
+    }
+}
+
 class ResumeRestore : public FlowHub {
 protected:
     void SetUp() override {
