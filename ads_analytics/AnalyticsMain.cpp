@@ -1,6 +1,8 @@
 #include "ads_analytics/AnalyticsMain.h"
 
+#include "engine/Player.h"
 #include "foundation/Placeholder.h"
+#include "foundation/SaveGeneric.h"
 #include "foundation/TimeManager.h"
 
 namespace Analytics {
@@ -10,6 +12,20 @@ int64_t Main::MostRecentLoginTime() { return TimeManager::GetTimeStamp("MostRece
 std::string Main::GetUniqueID() {
     placeholder::NotBuilt("Analytics::Main::GetUniqueID");
     return {};
+}
+
+int Main::GamesStarted() { return Save::Generic::Get<int>("GamesStarted", 0); }
+int Main::GamesFinished() { return Save::Generic::Get<int>("GamesFinished", 0); }
+int Main::TimesMainMenuOpenedLifetime() { return Save::Generic::Get<int>("TimesMainMenuOpened", 0); }
+
+namespace {
+int s_timesMainMenuOpenedSession = 0;
+const bool kReset = (engine::EngineReset::Register("Analytics::Main", [] { s_timesMainMenuOpenedSession = 0; }), true);
+}  // namespace
+
+void Main::OnMainMenuOpened() {
+    s_timesMainMenuOpenedSession += 1;
+    Save::Generic::Set<int>("TimesMainMenuOpened", TimesMainMenuOpenedLifetime() + 1);
 }
 
 }  // namespace Analytics

@@ -12,6 +12,13 @@ public:
     static int64_t MostRecentLoginTime();
     // A new unique identifier, used as the funnel id of an economy event.
     static std::string GetUniqueID();
+    // Local counters "GamesStarted" and "GamesFinished" (default 0).
+    static int GamesStarted();
+    static int GamesFinished();
+    // Local counter "TimesMainMenuOpened" (default 0).
+    static int TimesMainMenuOpenedLifetime();
+    // Counts one opening for the session and for the lifetime.
+    static void OnMainMenuOpened();
 };
 
 }  // namespace Analytics

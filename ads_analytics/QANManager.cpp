@@ -8,6 +8,14 @@ void Manager::FocusEvents::ReportFocusEvent(EVENT) {
     placeholder::NotBuilt("Analytics::QAN::Manager::FocusEvents::ReportFocusEvent");
 }
 
+void Manager::ProgressionEvents::ReportProgressionEvent(EVENT, GAMEMODE, RESULT) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::ProgressionEvents::ReportProgressionEvent");
+}
+
+void Manager::ProgressionEvents::ReportProgressionEventLegacy(LEGACY) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::ProgressionEvents::ReportProgressionEventLegacy");
+}
+
 void Manager::EconomyEvents::ReportEconomyEvent(EVENT, const std::string&, ST1, MOVEMENT_REASON_NAME,
                                                 const std::vector<ItemData>&) {
     placeholder::NotBuilt("Analytics::QAN::Manager::EconomyEvents::ReportEconomyEvent");

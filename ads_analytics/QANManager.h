@@ -14,6 +14,15 @@ public:
         enum class EVENT { focus, focus_lost, ping };
         static void ReportFocusEvent(EVENT e);
     };
+    class ProgressionEvents {
+    public:
+        enum class EVENT { start, open, checkpoint, finish };
+        enum class GAMEMODE { regular_levels, challenge };
+        enum class RESULT { none, win, lose, abort, exit };
+        enum class LEGACY { game_started, game_finished };
+        static void ReportProgressionEvent(EVENT e, GAMEMODE mode, RESULT result);
+        static void ReportProgressionEventLegacy(LEGACY e);
+    };
     class EconomyEvents {
     public:
         enum class EVENT { buy, receive_as_reward, receive_from_ad, receive_from_payment, receive_from_hardcurrency, debug };

@@ -1,21 +1,386 @@
 #include "foundation/GenericGameEvents.h"
 
-#include "engine/Player.h"
-#include "foundation/Placeholder.h"
-#include "levels/LevelManager.h"
+#include <algorithm>
+#include <string>
 
-void GenericGameEvents::OnLevelStart() { placeholder::NotBuilt("GenericGameEvents::OnLevelStart"); }
+#include "ads_analytics/AnalyticsMain.h"
+#include "ads_analytics/AppsFlyerManager.h"
+#include "ads_analytics/QANManager.h"
+#include "economy/DailyLoginRewardManager.h"
+#include "economy/Items.h"
+#include "economy/Loot.h"
+#include "economy/PermaLevels.h"
+#include "economy/Progress.h"
+#include "economy/WeaponModLibrary.h"
+#include "economy/XPLevels.h"
+#include "engine/Application.h"
+#include "engine/Log.h"
+#include "engine/Player.h"
+#include "foundation/AudioManager.h"
+#include "foundation/GameManager.h"
+#include "foundation/GenericSFX.h"
+#include "foundation/Initializer.h"
+#include "foundation/MusicPlayer.h"
+#include "foundation/PerformanceManager.h"
+#include "foundation/SaveGeneric.h"
+#include "foundation/SaveLevelInProgress.h"
+#include "framework/IOSReviewRequest.h"
+#include "framework/backend/PFPlayerStatistics.h"
+#include "hero/IngameCamera.h"
+#include "hero/PlayerIngame.h"
+#include "hero/Projectile.h"
+#include "hero/SkillLibrary.h"
+#include "hero/SkillManager.h"
+#include "levels/DifficultyManager.h"
+#include "levels/LevelManager.h"
+#include "levels/QuestArena.h"
+#include "levels/World.h"
+#include "levels/WorldManager.h"
+#include "menus/TutorialManager.h"
+#include "menus/UI_MainMenu_Page_Adventure.h"
+#include "ui/UI_Generic.h"
+#include "ui/UI_Ingame.h"
+
+using engine::Debug;
+using MODE = GameManager::GAMEMODE;
+using Progression = Analytics::QAN::Manager::ProgressionEvents;
+
+namespace {
+
+constexpr float kShakePower = 0.2f;
+constexpr float kShakeTime = 1.5f;
+constexpr float kMusicFade = 1.f;
+// Attribution events are sent for the first this many games.
+constexpr int kAttributionGameCount = 20;
+
+void PlayForced(AudioClipData GenericSFX::*sound) {
+    AudioManager* audio = AudioManager::Instance();
+    GenericSFX* sfx = GenericSFX::Instance();
+    if (audio && sfx) audio->PlaySFX(sfx->*sound, true);
+}
+
+void Shake() {
+    if (IngameCamera* camera = IngameCamera::Instance()) camera->Shake(kShakePower, kShakeTime);
+}
+
+void SetCameraParams(const QuestArena* arena, IngameCamera::GameModeParams QuestArena::*params) {
+    IngameCamera* camera = IngameCamera::Instance();
+    if (camera && arena) camera->SetCurrentParams(arena->*params);
+}
+
+void AddToCounter(const char* key, int current) { Save::Generic::Set<int>(key, current + 1); }
+
+bool Revived() {
+    GameManager* game = GameManager::Instance();
+    return game && game->Revived;
+}
+
+}  // namespace
+
+void GenericGameEvents::OnLevelStart() {
+    AddToCounter("GamesStarted", Analytics::Main::GamesStarted());
+    Loot::Flush();
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnGameStart();
+    DifficultyManager::OnGameStart();
+    XPLevels::OnGameStart();
+    WorldManager::OnGameStart();
+    PerformanceManager::OnGameStart();
+    if (Level* level = WorldManager::Level())
+        if (MusicPlayer* music = MusicPlayer::Instance()) music->PlayMusic(level->Music.Clip.get(), level->Music.Volume, kMusicFade);
+    ReportStartEvent();
+}
+
 void GenericGameEvents::OnGateOpened(bool generateNextRoom) {
-    placeholder::NotBuilt("GenericGameEvents::OnGateOpened");
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnGateOpened();
+    DifficultyManager::OnRoomCompleted();
     if (generateNextRoom) LevelManager::CreateNextRoom();
+    GateOpened.Invoke();
+    ReportCheckpointEvent();
 }
+
+void GenericGameEvents::OnLevelUp() {
+    PlayForced(&GenericSFX::LevelUp);
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnLevelUp();
+}
+
+void GenericGameEvents::OnPlayerDeath() {
+    switch (GameManager::GameMode()) {
+        case MODE::Infinity: OnGameOver(); break;
+        case MODE::Default:
+            if (Revived()) OnGameOver();
+            else if (UI_Ingame* ui = UI_Ingame::Instance()) ui->ShowRevive();
+            break;
+        case MODE::Gauntlet: break;
+    }
+}
+
+void GenericGameEvents::OnRevive() {
+    DestroyAllProjectiles();
+    PlayForced(&GenericSFX::Revive);
+    if (PlayerIngame* hero = PlayerIngame::Instance()) hero->OnRevive();
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnRevive();
+}
+
+void GenericGameEvents::OnGameOver() {
+    Loot::GrantLoot();
+    PermaLevels::OnLevelEnd();
+    Save::LevelInProgress::Flush();
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->ShowGameOver();
+    GameOver.Invoke();
+    ReportScore();
+    ReportFinishEvent(RESULT::lose);
+}
+
+void GenericGameEvents::OnGameAbandoned() {
+    Loot::GrantLoot();
+    Save::LevelInProgress::Flush();
+    ReportScore();
+    ReportFinishEvent(RESULT::exit);
+    GameAbandoned.Invoke();
+}
+
+void GenericGameEvents::OnLevelCompleted() {
+    AddToCounter("GamesFinished", Analytics::Main::GamesFinished());
+    Loot::GrantLoot();
+    PermaLevels::OnLevelEnd();
+    PlayForced(&GenericSFX::QuestCompleted);
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnQuestCompleted();
+    Save::LevelInProgress::Flush();
+    Progress::OnLevelCompleted(WorldManager::World(), WorldManager::Level());
+    LevelCompleted.Invoke();
+    ReportScore();
+    ReportFinishEvent(RESULT::win);
+}
+
+void GenericGameEvents::OnBattleArenaStart() {
+    PlayForced(&GenericSFX::BattleArenaStart);
+    Shake();
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnBattleArenaStart();
+    GameManager::SetSceneMode(GameManager::SCENEMODE::Battle);
+    DestroyAllProjectiles();
+}
+
+void GenericGameEvents::OnBattleArenaCompleted() {
+    PlayForced(&GenericSFX::BattleArenaVictory);
+    if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnBattleArenaCompleted();
+    DestroyAllProjectiles();
+    if (!Initializer::DebugSceneInUse() && GameManager::GameMode() == MODE::Default)
+        Save::LevelInProgress::SaveCompleteState();
+    BattleArenaCompleted.Invoke();
+}
+
+void GenericGameEvents::OnQuestArenaEntered(QuestArena* arena) {
+    SetCameraParams(arena, &QuestArena::NonBattleCameraParams);
+    GameManager::SetSceneMode(GameManager::SCENEMODE::Quest);
+}
+
+void GenericGameEvents::OnQuestArenaBattleStart(QuestArena* arena) {
+    PlayForced(&GenericSFX::QuestStart);
+    Shake();
+    SetCameraParams(arena, &QuestArena::BattleCameraParams);
+}
+
+void GenericGameEvents::OnQuestArenaCompleted(QuestArena* arena) {
+    PlayForced(&GenericSFX::QuestBossDefeat);
+    SetCameraParams(arena, &QuestArena::NonBattleCameraParams);
+    DestroyAllProjectiles();
+}
+
+void GenericGameEvents::DestroyAllProjectiles() {
+    for (Projectile* projectile : engine::World::FindObjectsOfType<Projectile>())
+        if (projectile->m_allowForcedDestroy) projectile->Destroy();
+}
+
+void GenericGameEvents::OnSuspend() {
+    if (!GameManager::Instance()) return;
+    PlayerIngame* hero = PlayerIngame::Instance();
+    if (!hero || !hero->Alive) return;
+    Save::LevelInProgress::SaveSkills();
+    Save::LevelInProgress::SaveHealth();
+}
+
 void GenericGameEvents::InitializePreviouslySavedValues() {
-    placeholder::NotBuilt("GenericGameEvents::InitializePreviouslySavedValues");
+    s_pendingSkillPoints.clear();
+    if (!Save::LevelInProgress::SaveData) return;
+    const Save::LevelInProgress::Data& record = *Save::LevelInProgress::SaveData;
+
+    DifficultyManager::DifficultyRoomIndex = record.DifficultyRoomIndex;
+    if (GameManager* game = GameManager::Instance()) {
+        game->Stage = record.Stage;
+        game->Revived = record.Revived;
+    }
+    if (XPLevels* xp = XPLevels::Instance()) {
+        xp->XP = record.PlayerXP;
+        XPLevels::SetCurrentLevel(record.PlayerXPLevel);
+    }
+    for (const auto& saved : record.Skills) {
+        Skill* skill = SkillLibrary::GetSkillByID(saved.ID);
+        if (!skill) {
+            Debug::LogWarning("Resume: saved skill " + saved.ID + " no longer exists; skipped");
+            continue;
+        }
+        skill->State = saved.State;
+        if (skill->Type == Skill::TYPE::CharacterSkill) continue;
+        for (int i = 0; i < saved.Quantity; ++i) s_pendingSkillPoints.emplace_back(skill);
+    }
+    for (const auto& saved : record.Loot) {
+        Item* item = Items::GetItemWithID(saved.ID, true);
+        if (!item) {
+            Debug::LogWarning("Resume: saved loot item " + saved.ID + " no longer exists; skipped");
+            continue;
+        }
+        Loot::AddItem(ItemData(item, saved.Quantity));
+    }
+    if (record.WeaponMod) {
+        WeaponModLibrary* mods = WeaponModLibrary::Instance();
+        WeaponMod* mod = mods ? mods->GetWeaponModByID(*record.WeaponMod) : nullptr;
+        if (mod) mod->Apply();
+        else Debug::LogWarning("Resume: saved weapon mod " + *record.WeaponMod + " no longer exists; none applied");
+    }
 }
-void GenericGameEvents::OnLevelUp() { placeholder::NotBuilt("GenericGameEvents::OnLevelUp"); }
-void GenericGameEvents::OnPlayerDeath() { placeholder::NotBuilt("GenericGameEvents::OnPlayerDeath"); }
-void GenericGameEvents::OnRevive() { placeholder::NotBuilt("GenericGameEvents::OnRevive"); }
-void GenericGameEvents::OnSuspend() { placeholder::NotBuilt("GenericGameEvents::OnSuspend"); }
+
+void GenericGameEvents::InitializePreviouslySavedHeroValues() {
+    const std::vector<engine::Ref<Skill>> points = std::move(s_pendingSkillPoints);
+    s_pendingSkillPoints.clear();
+    if (!Save::LevelInProgress::SaveData) return;
+    if (SkillManager* skills = SkillManager::Instance())
+        for (const auto& skill : points)
+            if (skill) skills->AddSkill(skill.get());
+    const Save::LevelInProgress::Data& record = *Save::LevelInProgress::SaveData;
+    if (PlayerIngame* hero = PlayerIngame::Instance()) hero->SetHP(record.PlayerHealth, record.PlayerMaxHealth);
+}
+
+void GenericGameEvents::OnMainMenuOpened() {
+    if (Analytics::Main::TimesMainMenuOpenedLifetime() == 2) {
+        const auto platform = engine::Application::platform();
+        if (platform == engine::RuntimePlatform::Android || engine::Application::isEditor()) {
+            if (UI_Generic* ui = UI_Generic::Instance()) ui->OpenRatePopup();
+        } else {
+            QMX::IOSReviewRequest::RequestReview();
+        }
+    }
+    Analytics::Main::OnMainMenuOpened();
+    if (UI_Generic* ui = UI_Generic::Instance()) ui->StartRoutine(MenuPopupChain());
+    else Debug::LogWarning("Main menu opened without the overlay interface; no menu popups");
+}
+
+engine::Routine GenericGameEvents::MenuPopupChain() {
+    const auto busy = [] {
+        UI_Generic* ui = UI_Generic::Instance();
+        ::PopupManager* popups = ui ? ui->PopupManager() : nullptr;
+        return popups && (popups->Active() || popups->PopupActing());
+    };
+    Save::LevelInProgress::Load();
+    if (Save::LevelInProgress::SaveData)
+        if (UI_Generic* ui = UI_Generic::Instance()) ui->OnPreviousGameSaveFound();
+    co_await engine::WaitWhile(busy);
+    ShowLevelWorldUnlockedPopup();
+    co_await engine::WaitWhile(busy);
+    co_await DailyLoginRewardManager::InitializeCalendar();
+}
+
+void GenericGameEvents::ShowLevelWorldUnlockedPopup() {
+    std::vector<World*> newWorlds;
+    for (const auto& ref : WorldManager::m_allWorlds) {
+        World* world = ref.get();
+        if (!world || !Progress::IsWorldUnlocked(world)) continue;
+        const std::string flag = "IsWorldUnlocked" + world->Name();
+        if (Save::Generic::Get<bool>(flag, false)) continue;
+        Save::Generic::Set<bool>(flag, true);
+        newWorlds.push_back(world);
+    }
+    World* shown = newWorlds.empty() ? WorldManager::World() : newWorlds.back();
+    if (!shown) return;
+
+    const std::vector<Level*> unlocked = Progress::GetAllUnlockedLevels();
+    std::vector<Level*> newLevels;
+    for (const auto& ref : shown->Levels) {
+        Level* level = ref.get();
+        if (!level || std::find(unlocked.begin(), unlocked.end(), level) == unlocked.end()) continue;
+        const std::string flag = "IsLevelUnlocked" + level->ID();
+        if (Save::Generic::Get<bool>(flag, false) || Progress::IsLevelCompleted(shown, level)) continue;
+        Save::Generic::Set<bool>(flag, true);
+        newLevels.push_back(level);
+    }
+    if (UI_MainMenu_Page_Adventure* page = UI_MainMenu_Page_Adventure::Instance()) page->InitializeWorld(shown);
+    if (newLevels.empty()) return;
+
+    World* announced = nullptr;
+    for (World* world : newWorlds)
+        if (world->Index() > 1) {
+            announced = world;
+            break;
+        }
+    if (newLevels.front()->Index() != 1 || announced)
+        if (UI_Generic* ui = UI_Generic::Instance()) ui->OnWorldUnlocked(newLevels.front(), announced);
+}
+
+void GenericGameEvents::ReportStartEvent() {
+    if (TutorialManager::Instance()) return;
+    switch (GameManager::GameMode()) {
+        case MODE::Default: {
+            Progression::ReportProgressionEvent(Progression::EVENT::start, Progression::GAMEMODE::regular_levels,
+                                                Progression::RESULT::none);
+            Progression::ReportProgressionEventLegacy(Progression::LEGACY::game_started);
+            const int count = Analytics::Main::GamesStarted();
+            if (count <= kAttributionGameCount)
+                Analytics::AppsFlyer::Manager::ReportEvent("game_started_" + std::to_string(count));
+            break;
+        }
+        case MODE::Infinity:
+            Progression::ReportProgressionEvent(Progression::EVENT::start, Progression::GAMEMODE::challenge,
+                                                Progression::RESULT::none);
+            break;
+        case MODE::Gauntlet: break;
+    }
+}
+
+void GenericGameEvents::ReportCheckpointEvent() {
+    if (TutorialManager::Instance()) return;
+    switch (GameManager::GameMode()) {
+        case MODE::Default:
+            Progression::ReportProgressionEvent(Progression::EVENT::checkpoint, Progression::GAMEMODE::regular_levels,
+                                                Progression::RESULT::none);
+            break;
+        case MODE::Infinity:
+            Progression::ReportProgressionEvent(Progression::EVENT::checkpoint, Progression::GAMEMODE::challenge,
+                                                Progression::RESULT::none);
+            break;
+        case MODE::Gauntlet: break;
+    }
+}
+
+void GenericGameEvents::ReportFinishEvent(RESULT result) {
+    if (TutorialManager::Instance()) return;
+    const Progression::RESULT r = result == RESULT::win    ? Progression::RESULT::win
+                                  : result == RESULT::lose ? Progression::RESULT::lose
+                                                           : Progression::RESULT::exit;
+    switch (GameManager::GameMode()) {
+        case MODE::Default: {
+            Progression::ReportProgressionEvent(Progression::EVENT::finish, Progression::GAMEMODE::regular_levels, r);
+            Progression::ReportProgressionEventLegacy(Progression::LEGACY::game_finished);
+            const int count = Analytics::Main::GamesFinished();
+            if (count <= kAttributionGameCount)
+                Analytics::AppsFlyer::Manager::ReportEvent("game_finished_" + std::to_string(count));
+            break;
+        }
+        case MODE::Infinity:
+            Progression::ReportProgressionEvent(Progression::EVENT::finish, Progression::GAMEMODE::challenge, r);
+            break;
+        case MODE::Gauntlet: break;
+    }
+}
+
+void GenericGameEvents::ReportScore() {
+    if (GameManager::GameMode() != MODE::Infinity || TutorialManager::Instance()) return;
+    World* world = WorldManager::World();
+    GameManager* game = GameManager::Instance();
+    if (!world || !game) return;
+    if (world->InfinityHighscore() < game->Stage)
+        PlayFab::PFPlayerStatistics::ReportStatistic("InfiniteLevelScore" + world->InfinityLevelName(), game->Stage);
+}
+
+void GenericGameEvents::ResetForTests() { s_pendingSkillPoints.clear(); }
 
 namespace {
 const bool kReset = (engine::EngineReset::Register("GenericGameEvents",
@@ -25,6 +390,7 @@ const bool kReset = (engine::EngineReset::Register("GenericGameEvents",
                                                        GenericGameEvents::LevelCompleted.Clear();
                                                        GenericGameEvents::GameAbandoned.Clear();
                                                        GenericGameEvents::GameOver.Clear();
+                                                       GenericGameEvents::ResetForTests();
                                                    }),
                      true);
 }

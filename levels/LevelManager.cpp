@@ -237,6 +237,7 @@ void LevelManager::CleanUp() {
 void LevelManager::InitializeGame() {
     if (ResumeRecord()) GenericGameEvents::InitializePreviouslySavedValues();
     if (PlayerIngame* hero = PlayerIngame::Instance()) hero->Initialize();
+    if (ResumeRecord()) GenericGameEvents::InitializePreviouslySavedHeroValues();
     if (GameStartAreas* areas = GameStartAreas::Instance()) areas->Initialize();
     if (GameManager* game = GameManager::Instance()) game->Initialize();
     if (IngameCamera* camera = IngameCamera::Instance()) camera->Initialize();

@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "FoundationTestTypes.h"
 #include "engine/Effects.h"
 #include "engine/Player.h"
 #include "engine/Rendering.h"
@@ -178,6 +179,8 @@ class DestroyAfterDoneTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
+        // The run's pool lives on the game manager, whose start also starts a run in the current world.
+        foundationtest::MakeCurrentWorld("Forest");
         manager = GameObject::Create("GameManager")->AddComponent<GameManager>();
         effect = Resources::Load<GameObject>("Templates/FX/FX_HitSpark");
         ASSERT_NE(effect, nullptr);

@@ -8,6 +8,9 @@
 
 namespace foundationtest {
 
+// Makes a bare world object the current world, for a run that needs only that.
+void MakeCurrentWorld(const std::string& name);
+
 // A plain scene singleton.
 class SingletonProbe : public SingletonBehaviour<SingletonProbe> {
     ENGINE_TYPE(SingletonProbe, engine::MonoBehaviour)

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ShotsFixture.h"
+#include "foundation/GenericGameEvents.h"
 #include "hero/Projectile_Predicted.h"
 
 namespace {
@@ -104,5 +105,21 @@ TEST_F(ProjectileTest, LobLandsAfterHalfASecondAtFlySpeedTwo) {
     EXPECT_FALSE(p->m_willDestroy);
     RunSeconds(0.15f);
     EXPECT_TRUE(p->m_willDestroy);
+}
+
+TEST_F(ProjectileTest, ClearingTheSceneTakesOnlyShotsThatAllowIt) {
+    Projectile_Straight* kept = MakeTemplate();
+    kept->m_allowForcedDestroy = false;
+    Projectile_Straight* cleared = Fire({0, 0, 0}, Vec3::forward, 10.f);
+    auto* stays = static_cast<Projectile_Straight*>(kept->Instantiate({2, 0, 0}, Quat::Identity()));
+    stays->Initialize(Vec3::forward, Packet(10.f));
+    GenericGameEvents::DestroyAllProjectiles();
+    Player::RunFrames(2);
+    EXPECT_TRUE(cleared->m_willDestroy);
+    EXPECT_FALSE(cleared->gameObject()->activeSelf()) << "back in the pool";
+    EXPECT_FALSE(stays->m_willDestroy);
+    EXPECT_TRUE(stays->gameObject()->activeSelf());
+    // The pool hands the cleared shot out again.
+    EXPECT_EQ(m_template->Instantiate({0, 0, 0}, Quat::Identity()), cleared);
 }
 }  // namespace

@@ -17,12 +17,17 @@
 
 namespace shotstest {
 
+// Makes a bare world object the current world.
+void MakeCurrentWorld();
+
 class ShotsTest : public testsupport::EngineTest {
 protected:
     void SetUp() override {
         EngineTest::SetUp();
         Attributes::ResetState();
         PlayerGear::ResetState();
+        // The run's pool lives on the game manager, whose start also starts a run in the current world.
+        MakeCurrentWorld();
         engine::GameObject::Create("GameManager")->AddComponent<GameManager>();
         engine::Player::Step();
         Attributes::Damage = 100.f;
