@@ -9,7 +9,7 @@ ENGINE_REGISTER(GameReward);
 void GameReward::AddPendingReward(bool) {
     RewardManager* manager = RewardManager::Instance();
     if (!manager) {
-        engine::Debug::LogError("GameReward: no reward manager in the scene; " + gameObject()->name() + " is not queued");
+        engine::Debug::LogWarning("GameReward: no reward manager in the scene; " + gameObject()->name() + " is not queued");
         return;
     }
     manager->AddPendingReward(this);
