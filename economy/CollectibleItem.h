@@ -1,7 +1,9 @@
 #pragma once
 // An item pickup of a run.
-#include "engine/Reflection.h"
+#include "economy/Collectible.h"
 
-class CollectibleItem : public engine::MonoBehaviour {
-    ENGINE_TYPE(CollectibleItem, engine::MonoBehaviour)
+class CollectibleItem : public Collectible {
+    ENGINE_TYPE(CollectibleItem, Collectible)
+public:
+    static void Reflect(engine::TypeBuilder<CollectibleItem>&) {}
 };

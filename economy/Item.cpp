@@ -19,6 +19,11 @@ const std::string kIsNewPrefix = "ItemIsNew-";
 ItemData::ItemData(PurchaseData::CURRENCY currency, int32_t quantity)
     : Item(PurchaseData::CurrencyCodes::GetCurrencyItem(currency)), Quantity(quantity) {}
 
+void ItemData::Reflect(engine::TypeBuilder<ItemData>& t) {
+    t.field("Item", &ItemData::Item).field("Quantity", &ItemData::Quantity);
+}
+ENGINE_REGISTER(ItemData);
+
 std::string Item::ID() const { return gameObject() ? gameObject()->name() : std::string(); }
 
 std::string Item::Name() const { return MetaData::GetString(ID(), "Name", MetaData::ItemData); }

@@ -5,8 +5,11 @@
 #include "economy/Item.h"
 #include "economy/PurchaseData.h"
 #include "engine/Object.h"
+#include "engine/Reflection.h"
 
 struct ItemData {
+    ENGINE_RECORD(ItemData)
+public:
     engine::Ref<::Item> Item;
     int32_t Quantity = 0;
 
@@ -16,4 +19,7 @@ struct ItemData {
     ItemData(PurchaseData::CURRENCY currency, int32_t quantity);
 
     bool Valid() const { return Item.get() != nullptr; }
+
+    // Authored as {"Item": reference, "Quantity": n}.
+    static void Reflect(engine::TypeBuilder<ItemData>& t);
 };
