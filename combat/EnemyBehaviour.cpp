@@ -34,7 +34,7 @@ ENGINE_REGISTER(EnemyBehaviour::HealthState);
 void EnemyBehaviour::HealthState::Activate() {
     Activated = true;
     if (Animator && ClipOnStateEnter) Animator->Play(ClipOnStateEnter->name());
-    if (m_onActivateEvent.GetPersistentEventCount() > 0) m_onActivateEvent.Invoke();
+    m_onActivateEvent.Invoke();
 }
 
 void EnemyBehaviour::Reflect(engine::TypeBuilder<EnemyBehaviour>& t) {
