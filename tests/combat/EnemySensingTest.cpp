@@ -94,18 +94,19 @@ TEST_F(EnemySensingTest, RangesAndSightByPlaceAndKind) {
         const char* what;
         const char* id;  // Enemy_Slime is melee, Enemy_Archer ranged
         Vector3 hero;
-        bool wall;  // a wall between at z = 2
+        bool wall;   // a wall between at z = 2
+        bool blind;  // every sight cast misses
         float attackRange, aggroRange;
         bool inAttack, inAggro;
     };
     const Case cases[] = {
-        {"3.5 above, 1 away", "Enemy_Slime", {1, 3.5f, 0}, false, 5, 10, false, false},
-        {"3 below, 1 away", "Enemy_Slime", {1, -3.f, 0}, false, 5, 10, true, true},
-        {"ranged behind a wall", "Enemy_Archer", {0, 0, 4}, true, 5, 10, true, false},
-        {"melee behind a wall", "Enemy_Slime", {0, 0, 4}, true, 5, 10, false, false},
-        {"melee in the open", "Enemy_Slime", {0, 0, 4}, false, 5, 10, true, true},
-        {"beyond the ranges", "Enemy_Slime", {0, 0, 12}, false, 5, 10, false, false},
-        {"within 1 needs no sight", "Enemy_Slime", {0.3f, 0, 0.5f}, false, 0.5f, 10, false, true},
+        {"3.5 above, 1 away", "Enemy_Slime", {1, 3.5f, 0}, false, false, 5, 10, false, false},
+        {"3 below, 1 away", "Enemy_Slime", {1, -3.f, 0}, false, false, 5, 10, true, true},
+        {"ranged behind a wall", "Enemy_Archer", {0, 0, 4}, true, false, 5, 10, true, false},
+        {"melee behind a wall", "Enemy_Slime", {0, 0, 4}, true, false, 5, 10, false, false},
+        {"melee in the open", "Enemy_Slime", {0, 0, 4}, false, false, 5, 10, true, true},
+        {"beyond the ranges", "Enemy_Slime", {0, 0, 12}, false, false, 5, 10, false, false},
+        {"within 1 needs no sight", "Enemy_Slime", {0.3f, 0, 0.5f}, false, true, 0.5f, 10, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +121,7 @@ TEST_F(EnemySensingTest, RangesAndSightByPlaceAndKind) {
         d->m_aggroRange = c.aggroRange;
         d->m_stretchAggroRange = false;
         if (c.wall) Wall({0, 1, 2});
-        if (std::string(c.what) == "within 1 needs no sight") d->m_raycastLayer = 0;  // every cast misses
+        if (c.blind) d->m_raycastLayer = 0;
         Sense(e);
         EXPECT_EQ(d->HasPlayerInAttackRange, c.inAttack);
         EXPECT_EQ(d->HasPlayerInAggroRange, c.inAggro);
