@@ -449,6 +449,16 @@ bool Animation::FireEvents(AnimationState* s, float from, bool inclusive, float 
     return true;
 }
 
+std::vector<AnimationClip*> Animation::clips() const {
+    std::vector<AnimationClip*> out;
+    auto add = [&out](AnimationClip* c) {
+        if (c && std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+    };
+    add(m_clip.get());
+    for (const auto& c : m_clips) add(c.get());
+    return out;
+}
+
 void Animation::SendEvent(const AnimationEvent& e, const AnimationClip* clip) {
     GameObject* g = gameObject();
     if (!g) return;

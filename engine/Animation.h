@@ -137,6 +137,8 @@ public:
     void RemoveClip(AnimationClip* clip);
     AnimationClip* GetClip(const std::string& name);
     int GetClipCount();
+    // The default clip and every added one, each once.
+    std::vector<AnimationClip*> clips() const;
     AnimationState* operator[](const std::string& name) { return GetState(name); }
     AnimationState* GetState(const std::string& name);
     // Every state, in the order the clips were added.

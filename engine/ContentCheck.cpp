@@ -1,5 +1,6 @@
 #include "engine/ContentCheck.h"
 
+#include "engine/Animation.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
 #include "engine/Resources.h"
@@ -13,6 +14,24 @@ std::vector<std::pair<std::string, std::function<void(std::vector<std::string>&)
     return c;
 }
 int g_files = 0;
+
+// Every clip event must reach an operation of a component on the animation's own object.
+void CheckClipEvents(const std::string& path, GameObject* root, std::vector<std::string>& errors) {
+    for (Animation* anim : root->GetComponentsInChildren<Animation>(true)) {
+        GameObject* g = anim->gameObject();
+        for (AnimationClip* clip : anim->clips())
+            for (const AnimationEvent& e : clip->events()) {
+                bool handled = false;
+                for (auto& c : g->components()) {
+                    const TypeInfo* ti = c ? c->GetTypeInfo() : nullptr;
+                    if (ti && ti->FindOperation(e.functionName)) handled = true;
+                }
+                if (!handled)
+                    errors.push_back(path + ": clip '" + clip->name() + "' on '" + g->name() + "' calls '" +
+                                     e.functionName + "', which no component of that object handles");
+            }
+    }
+}
 
 void CheckTree(const std::string& path, const Json& file, std::vector<std::string>& errors) {
     LoadContext ctx;
@@ -36,6 +55,7 @@ void CheckTree(const std::string& path, const Json& file, std::vector<std::strin
     }
     Serializer::ValidateEvents(ctx);
     for (auto& e : ctx.errors) errors.push_back(e);
+    for (GameObject* g : roots) CheckClipEvents(path, g, errors);
     for (GameObject* g : roots) World::DestroyImmediate(g);
 }
 }  // namespace

@@ -10,6 +10,7 @@
 
 void Arena::Initialize(STATE) { placeholder::NotBuilt("Arena::Initialize"); }
 void BattleArena::Initialize(STATE) { placeholder::NotBuilt("BattleArena::Initialize"); }
+void BattleArena::AddEnemy(Enemy*) { placeholder::NotBuilt("BattleArena::AddEnemy"); }
 void QuestArena::Initialize(STATE) { placeholder::NotBuilt("QuestArena::Initialize"); }
 void SpecialArea::Initialize() { placeholder::NotBuilt("SpecialArea::Initialize"); }
 void ToggleObjectByChance::Initialize() { placeholder::NotBuilt("ToggleObjectByChance::Initialize"); }

@@ -32,7 +32,9 @@ protected:
         e->gameObject()->AddComponent<engine::CapsuleCollider>();
         e->gameObject()->AddComponent<engine::NavMeshAgent>();
         auto* behaviour = e->gameObject()->AddComponent<EnemyBehaviour>();
-        behaviour->m_healthStates = {EnemyBehaviour::HealthState{1.f, 4.f}};
+        EnemyBehaviour::HealthState phase;
+        phase.MoveSpeed = 4.f;
+        behaviour->m_healthStates = {phase};
         return e;
     }
     // An authored enemy template, placed in the scene.

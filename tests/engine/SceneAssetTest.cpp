@@ -214,4 +214,8 @@ TEST_F(Scenes, ContentCheckFindsEveryBrokenFileInAFolder) {
     EXPECT_NE(all.find("Scenes/Broken"), std::string::npos) << all;
     EXPECT_NE(all.find("Scenes/Truncated"), std::string::npos) << all;
     EXPECT_EQ(all.find("Templates/Card"), std::string::npos) << all;
+    // Clip events reach only the components of the animation's own object.
+    EXPECT_NE(all.find("Templates/Swinger: clip 'Swing' on 'Model' calls 'Play'"), std::string::npos) << all;
+    EXPECT_NE(all.find("Templates/Swinger: clip 'Swing' on 'Rig' calls 'NoSuchHandler'"), std::string::npos) << all;
+    EXPECT_EQ(all.find("on 'Rig' calls 'Play'"), std::string::npos) << all;
 }
