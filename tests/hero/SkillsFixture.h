@@ -49,6 +49,7 @@ protected:
         e->Team = Team::Enemy;
         e->Alive = e->Targetable = true;
         e->SetHP(health, health);
+        e->RB = rb;
         return e;
     }
 
