@@ -3,6 +3,7 @@
 
 #include "SkillsFixture.h"
 #include "foundation/EffectColorConfig.h"
+#include "engine/Resources.h"
 #include "foundation/VFX.h"
 #include "hero/ApplyableEffect.h"
 #include "hero/ProjectileEffect.h"
@@ -255,6 +256,17 @@ TEST_F(OnHitEffectsTest, SetProjectileSwapsTheWeaponsShotAndPutsTheOldOneBack) {
     EXPECT_EQ(weapon->Projectile(), other);
     swap->UnApply();
     EXPECT_EQ(weapon->Projectile(), m_template->gameObject());
+}
+
+TEST_F(OnHitEffectsTest, TheAuthoredStaffRampsItsDamageFromLevelStart) {
+    auto* items = engine::Resources::Load<engine::GameObject>("Templates/Items");
+    ASSERT_NE(items, nullptr);
+    engine::Transform* staff = items->transform()->Find("Weapons/Weapon_Staff");
+    ASSERT_NE(staff, nullptr);
+    auto* weaponItem = staff->GetComponent<ItemGearWeapon>();
+    ASSERT_NE(weaponItem, nullptr);
+    ASSERT_EQ(weaponItem->m_onGameStartEffects.size(), 1u);
+    EXPECT_NE(dynamic_cast<StaffDamageChargeUp*>(weaponItem->m_onGameStartEffects.front().get()), nullptr);
 }
 
 }  // namespace
