@@ -28,6 +28,12 @@ void StaffDamageChargeUp::Apply() {
         engine::Debug::LogWarning("StaffDamageChargeUp: no hero level model to follow");
         return;
     }
+    // A new level model is a new run, whose stats were recomputed without the last run's ramp.
+    if (model != m_lastModel.get()) {
+        StopRamp();
+        m_addedAmount = 0.f;
+    }
+    m_lastModel = model;
     m_model = model;
     m_token = model->StateChanged.Subscribe([this](PlayerCharacterIngame*, const PlayerCharacterIngame::StateChangedEventArgs& e) {
         if (e.NewState == PlayerCharacterIngame::STATE::Attack) StartAttacking();

@@ -35,6 +35,7 @@ private:
     void StopRamp();
     engine::Routine Ramp();
     engine::Ref<PlayerCharacterIngame> m_model;
+    engine::Ref<PlayerCharacterIngame> m_lastModel;
     engine::EventToken m_token = 0;
     engine::Ref<engine::MonoBehaviour> m_routineHost;
 };

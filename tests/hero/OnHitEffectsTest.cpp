@@ -246,6 +246,16 @@ TEST_F(OnHitEffectsTest, StaffRampAddsDamageWhileAttackingAndTakesItOffAfter) {
     model->SetState(PlayerCharacterIngame::STATE::Idle);
     EXPECT_FLOAT_EQ(ramp->m_addedAmount, 0.f);
     EXPECT_NEAR(Attributes::Damage, 100.f, 0.01f);
+
+    // A run that ends mid-attack: the next run's recomputed stats are not cut by the old ramp.
+    model->SetState(PlayerCharacterIngame::STATE::Attack);
+    RunSeconds(0.5f);
+    EXPECT_GT(ramp->m_addedAmount, 0.f);
+    Attributes::Damage = 100.f;
+    hero->CharacterController = GameObject::Create("NextRunModel")->AddComponent<PlayerCharacterIngame>();
+    ramp->Apply();
+    hero->CharacterController->SetState(PlayerCharacterIngame::STATE::Idle);
+    EXPECT_NEAR(Attributes::Damage, 100.f, 0.01f);
 }
 
 TEST_F(OnHitEffectsTest, SetProjectileSwapsTheWeaponsShotAndPutsTheOldOneBack) {
