@@ -14,7 +14,10 @@
 #include "hero/Skill_CritMaster.h"
 #include "hero/Skill_DeathBomb.h"
 #include "hero/Skill_DiagonalProjectiles.h"
+#include "hero/Skill_AttackSpeedBoost.h"
+#include "hero/Skill_FastLevelUp.h"
 #include "hero/Skill_Greed.h"
+#include "hero/Skill_Haste.h"
 #include "hero/Skill_Headshot.h"
 #include "hero/Skill_HealthBoost.h"
 #include "hero/Skill_LiveTwice.h"
@@ -200,10 +203,28 @@ TEST_F(SkillEffectsTest, HealthBoostTwiceAddsHalfTheMaxHPStatAndHealsTwiceWithBo
     EXPECT_FLOAT_EQ(hero->Health, 130.f + 230.f);
 }
 
-TEST_F(SkillEffectsTest, GreedAddsToTheCoinStatPerPoint) {
-    const float before = Attributes::CoinDropBoost;
+TEST_F(SkillEffectsTest, HasteRaisesTheWalkingSpeedPerPoint) {
+    PlayerIngame* hero = MakeHero();
+    Attributes::MovementSpeed = 5.f;
+    Give<Skill_Haste>(2);
+    hero->Move({0, 1});
+    const Vector3 v = hero->RB->velocity();
+    EXPECT_NEAR(glm::length(Vector3(v.x, 0, v.z)), 8.f, 1e-3f);
+}
+
+TEST_F(SkillEffectsTest, StatSkillsAddTheirLineOncePerPoint) {
+    Attributes::AttackSpeed = 1.f;
     Give<Skill_Greed>(2);
-    EXPECT_GT(Attributes::CoinDropBoost, before);
+    auto* learner = engine::GameObject::Create("Skill_FastLevelUp")->AddComponent<Skill_FastLevelUp>();
+    learner->m_xpBoostPercent = 25.f;
+    manager->AddSkill(learner);
+    auto* speed = engine::GameObject::Create("Skill_AttackSpeedBoost")->AddComponent<Skill_AttackSpeedBoost>();
+    speed->SpeedAddition = 15.f;
+    manager->AddSkill(speed);
+    manager->AddSkill(speed);
+    EXPECT_FLOAT_EQ(Attributes::CoinDropBoost, 200.f);
+    EXPECT_FLOAT_EQ(Attributes::XpGainBoost, 25.f);
+    EXPECT_FLOAT_EQ(Attributes::AttackSpeed, 1.3f);
 }
 
 TEST_F(SkillEffectsTest, DeathBombDealsTheDamageStatToLiveEnemiesOnTheEnemyLayerOnly) {
