@@ -3,6 +3,9 @@
 #include "combat/Character.h"
 #include "economy/Attributes.h"
 #include "economy/XPLevels.h"
+#include "hero/SkillManager.h"
+#include "hero/Skill_Confidence.h"
+#include "hero/Skill_ConfidenceHealer.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
 #include "foundation/AudioManager.h"
@@ -169,7 +172,10 @@ void PlayerIngame::ReceiveDamage(const AttackData& aData, bool forceDamage) {
 }
 
 void PlayerIngame::Heal(float health) {
-    Destroyable::Heal(health + health * Attributes::HealBoost / 100.f);
+    const float skills = Skill_Confidence::HealthBonus * static_cast<float>(SkillManager::GetPlayerSkillCount<Skill_Confidence>()) +
+                         Skill_ConfidenceHealer::HealthBonus *
+                             static_cast<float>(SkillManager::GetPlayerSkillCount<Skill_ConfidenceHealer>());
+    Destroyable::Heal(health + health * Attributes::HealBoost / 100.f + health * skills / 100.f);
 }
 
 void PlayerIngame::OnDeath() {

@@ -197,7 +197,7 @@ void Projectile::OnHitDestroyable(Destroyable* target, const Vector3& hitPos) {
         enemy->Knockback(v, KnockbackMultiplier());
     }
     for (auto& e : m_projectileEffects)
-        if (e) e->Perform(target, hitPos, AttackData);
+        if (e) e->Perform({target, hitPos, AttackData});
     for (auto& s : m_projectileSkills)
         if (s) s->Perform(target);
     if (!self) return;
@@ -224,7 +224,7 @@ void Projectile::OnHitTerrain(const Vector3& hitPos) {
         sfx->Volume = volume;
     }
     for (auto& e : m_projectileEffects)
-        if (e) e->Perform(nullptr, hitPos, AttackData);
+        if (e) e->Perform({nullptr, hitPos, AttackData});
     Destroy();
 }
 

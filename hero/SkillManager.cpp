@@ -2,14 +2,20 @@
 
 #include <algorithm>
 
+#include "combat/AttackData.h"
+#include "combat/Enemy.h"
+#include "economy/Attributes.h"
 #include "economy/Item.h"
 #include "economy/PlayerGear.h"
 #include "engine/Log.h"
+#include "engine/Physics.h"
+#include "foundation/FXManager.h"
 #include "foundation/GenericGameEvents.h"
-#include "foundation/Placeholder.h"
+#include "foundation/Layers.h"
 #include "foundation/RandomUtils.h"
 #include "foundation/SaveLevelInProgress.h"
 #include "hero/Projectile.h"
+#include "hero/Skill_DeathBomb.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
 
@@ -114,7 +120,24 @@ void SkillManager::OnProjectileSpawned(Projectile* projectile) {
             projectile->AddProjectileSkill(skill);
 }
 
-void SkillManager::OnEnemyKilled(Enemy*) { placeholder::NotBuilt("SkillManager::OnEnemyKilled"); }
+void SkillManager::OnEnemyKilled(Enemy* enemy) {
+    if (!enemy || GetPlayerSkillCount<Skill_DeathBomb>() < 1) return;
+    const engine::Vector3 center = enemy->transform()->position();
+    if (FXManager* fx = FXManager::Instance()) fx->SpawnDeathBomb(center);
+    std::vector<engine::Ref<Enemy>> victims;
+    for (engine::Collider* c : engine::Physics::OverlapSphere(center, Skill_DeathBomb::Radius, Layers::EnemyMask))
+        if (Enemy* e = c ? c->GetComponentInParent<Enemy>() : nullptr) victims.emplace_back(e);
+    for (const engine::Ref<Enemy>& e : victims) {
+        if (!e || !e->Alive) continue;
+        AttackData packet;
+        packet.Team = ::Team::Ally;
+        packet.Damage = Attributes::Damage;
+        packet.Type = HitType::Default;
+        packet.DamageSourceType = DamageSourceType::Generic;
+        packet.Element = DamageElement::Neutral;
+        e->ReceiveDamage(packet, false);
+    }
+}
 
 void SkillManager::ResetSkillStates() {
     for (SkillData& data : PlayerSkills)

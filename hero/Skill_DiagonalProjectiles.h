@@ -3,4 +3,6 @@
 #include "hero/Skill.h"
 
 class Skill_DiagonalProjectiles : public Skill {
+    ENGINE_TYPE(Skill_DiagonalProjectiles, Skill)
+public:
 };

@@ -1,10 +1,26 @@
 #include "hero/Skill_LiveTwice.h"
 
-#include "foundation/Placeholder.h"
+#include "engine/Log.h"
+#include "foundation/Extensions.h"
+#include "foundation/GenericGameEvents.h"
+#include "hero/PlayerIngame.h"
+#include "hero/SkillManager.h"
 
 bool Skill_LiveTwice::TryPerform() {
-    placeholder::NotBuilt("Skill_LiveTwice::TryPerform");
-    return false;
+    PlayerIngame* hero = PlayerIngame::Instance();
+    SkillManager* manager = SkillManager::Instance();
+    if (!hero || !manager) {
+        engine::Debug::LogWarning("Skill_LiveTwice: no hero or skill manager to revive with");
+        return false;
+    }
+    m_liveTwiceData = Extensions::AddOrGetComponent<LiveTwiceData>(hero->gameObject());
+    if (m_liveTwiceData->ResurrectionCount > 0) return false;
+    m_liveTwiceData->ResurrectionCount += 1;
+    manager->StartRoutine(ReviveRoutine());
+    return true;
 }
 
-ENGINE_REGISTER(Skill_LiveTwice);
+engine::Routine Skill_LiveTwice::ReviveRoutine() {
+    co_await engine::WaitForSeconds(1.f);
+    GenericGameEvents::OnRevive();
+}

@@ -3,4 +3,6 @@
 #include "hero/Skill.h"
 
 class Skill_Multiprojectile : public Skill {
+    ENGINE_TYPE(Skill_Multiprojectile, Skill)
+public:
 };

@@ -4,4 +4,5 @@
 
 class Skill_Multishot : public Skill {
     ENGINE_TYPE(Skill_Multishot, Skill)
+public:
 };

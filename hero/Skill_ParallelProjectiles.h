@@ -3,4 +3,6 @@
 #include "hero/Skill.h"
 
 class Skill_ParallelProjectiles : public Skill {
+    ENGINE_TYPE(Skill_ParallelProjectiles, Skill)
+public:
 };

@@ -3,4 +3,6 @@
 #include "hero/Skill.h"
 
 class Skill_Piercing : public Skill {
+    ENGINE_TYPE(Skill_Piercing, Skill)
+public:
 };

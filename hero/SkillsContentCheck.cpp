@@ -7,11 +7,35 @@
 #include "engine/Resources.h"
 #include "foundation/MetaData.h"
 #include "hero/Skill.h"
+#include "economy/Item.h"
 #include "hero/SkillLibrary.h"
+#include "hero/Skill_Combo.h"
+#include "hero/Skill_OrbitingProjectiles.h"
+#include "hero/Skill_StaffCharge.h"
 
 namespace {
 constexpr const char* kSkillFolder = "Templates/Skills";
 constexpr const char* kLibrary = "Templates/Managers/SkillLibrary";
+
+template <class W>
+void CheckWeapons(const W& allowed, const std::string& path, std::vector<std::string>& errors) {
+    if (allowed.empty()) errors.push_back(path + ": no allowed weapon");
+    for (const auto& w : allowed)
+        if (!w) errors.push_back(path + ": an allowed weapon is not a weapon");
+}
+
+// The authored references a kind cannot work without.
+void CheckReferences(const Skill& skill, const std::string& path, std::vector<std::string>& errors) {
+    if (const auto* s = dynamic_cast<const Skill_OrbitingProjectiles*>(&skill)) {
+        if (!s->m_spinnerTemplate) errors.push_back(path + ": no ring template");
+        if (!s->m_spinnerData.ProjectileTemplate) errors.push_back(path + ": no ring projectile template");
+    } else if (const auto* c = dynamic_cast<const Skill_Combo*>(&skill)) {
+        CheckWeapons(c->m_allowedWeapons, path, errors);
+    } else if (const auto* st = dynamic_cast<const Skill_StaffCharge*>(&skill)) {
+        CheckWeapons(st->m_allowedWeapons, path, errors);
+        if (!st->m_blastTemplate) errors.push_back(path + ": no blast template");
+    }
+}
 
 const bool kRegistered = (engine::ContentCheck::Add("Skills",
     [](std::vector<std::string>& errors) {
@@ -26,6 +50,12 @@ const bool kRegistered = (engine::ContentCheck::Add("Skills",
             authored.insert(skill);
             if (!MetaData::SkillData.Rows.contains(skill->ID()))
                 errors.push_back(path + ": skill \"" + skill->ID() + "\" has no row in the Skills sheet");
+            // Each row's behaviour is the kind of the same name.
+            const engine::TypeInfo* kind = skill->GetTypeInfo();
+            if (!kind || kind->name != skill->ID())
+                errors.push_back(path + ": skill \"" + skill->ID() + "\" is of kind \"" + (kind ? kind->name : "?") +
+                                 "\", not its own");
+            CheckReferences(*skill, path, errors);
         }
         const auto* library = engine::Resources::Load<SkillLibrary>(kLibrary);
         if (!library) {

@@ -1,3 +1,0 @@
-#include "hero/Skill_Headshot.h"
-
-ENGINE_REGISTER(Skill_Headshot);

@@ -1,3 +1,0 @@
-#include "hero/Skill_Multishot.h"
-
-ENGINE_REGISTER(Skill_Multishot);
