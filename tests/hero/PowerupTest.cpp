@@ -18,6 +18,8 @@
 #include "hero/Powerup.h"
 #include "hero/PowerupManager.h"
 #include "hero/UserInput.h"
+#include "engine/Resources.h"
+#include "ui/UI_Ingame.h"
 
 namespace {
 
@@ -193,6 +195,22 @@ TEST_F(PowerupTest, OnlyTheHerosTaggedColliderPicksUp) {
     stranger->AddComponent<engine::SphereCollider>()->set_radius(0.3f);
     for (int i = 0; i < 5; ++i) Player::Step(kStep);
     EXPECT_FALSE(p->Used);
+    EXPECT_FALSE(manager->CurrentPowerup);
+}
+
+TEST_F(PowerupTest, ATapWhileThePopupStackIsBusyKeepsThePowerupCarried) {
+    engine::World::Instantiate(engine::Resources::Load<GameObject>("Templates/UI_Ingame"));
+    ASSERT_TRUE(UI_Ingame::Instance() && UI_Ingame::Instance()->PopupManager());
+    PopupManager* popups = UI_Ingame::Instance()->PopupManager();
+    auto* bomb = MakePickup<Powerup_BombExplosive>(Vector3(0, 0, 0));
+    Player::Step(kStep);
+    WalkTo(Vector3(0, 0, 0));
+    ASSERT_EQ(manager->CurrentPowerup.get(), bomb);
+    popups->SetPopupActing(true);  // a popup animating
+    Tap();
+    EXPECT_EQ(manager->CurrentPowerup.get(), bomb);
+    popups->SetPopupActing(false);
+    Tap();
     EXPECT_FALSE(manager->CurrentPowerup);
 }
 
