@@ -190,7 +190,9 @@ TEST_F(PropsTest, AnEnemyTriggerIgnoresOtherCollidersAndFiresOnceOrRepeatedly) {
         }
         ASSERT_EQ(static_cast<int>(contacts.size()), c.expected);
         EXPECT_EQ(contacts[0], wolf);
-        if (c.expected == 2) EXPECT_EQ(contacts[1], bat);
+        if (c.expected == 2) {
+            EXPECT_EQ(contacts[1], bat);
+        }
     }
 }
 

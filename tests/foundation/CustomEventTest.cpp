@@ -121,7 +121,9 @@ TEST_F(CustomEventTest, ACharacterEventFiresOnlyIfItsCharacterHeldTheStateInEver
             if (frame == c.otherFrame) ch->m_states->SetState(STATE::Attack);
             Player::Step(kStep);
             if (frame == c.otherFrame) ch->m_states->SetState(STATE::Idle);
-            if (frame == 48) EXPECT_EQ(fired, 0) << c.otherFrame;
+            if (frame == 48) {
+                EXPECT_EQ(fired, 0) << c.otherFrame;
+            }
         }
         EXPECT_EQ(fired, c.fires ? 1 : 0) << c.otherFrame;
         engine::World::Destroy(ch->gameObject());
