@@ -4,6 +4,10 @@
 
 namespace Analytics::QAN {
 
+void Manager::ReportCustomEvent(const std::string&, const std::string&, const std::string&, const std::string&) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::ReportCustomEvent");
+}
+
 void Manager::FocusEvents::ReportFocusEvent(EVENT) {
     placeholder::NotBuilt("Analytics::QAN::Manager::FocusEvents::ReportFocusEvent");
 }

@@ -9,6 +9,9 @@ namespace Analytics::QAN {
 
 class Manager {
 public:
+    // A designer-named event with up to three sub-types.
+    static void ReportCustomEvent(const std::string& key, const std::string& st1, const std::string& st2,
+                                  const std::string& st3);
     class FocusEvents {
     public:
         enum class EVENT { focus, focus_lost, ping };

@@ -23,8 +23,13 @@
 #include "hero/PlayerRangeDetection.h"
 #include "hero/Projectile.h"
 #include "hero/ProjectileSpawner.h"
+#include "hero/Powerup.h"
+#include "hero/PowerupManager.h"
 #include "levels/LevelTestWorlds.h"
 #include "menus/LoadingScreen.h"
+#include "engine/EventSystem.h"
+#include "engine/UITestDriver.h"
+#include "ui/UI_Ingame.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -198,6 +203,60 @@ TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     again->Initialize(Vector3(0, 1, 0), AttackData::GetData(::Team::Ally, 1.f, 0.f, DamageSourceType::Ranged));
     EXPECT_TRUE(again->m_hitDestroyables.empty());
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(HeroRunFlow, TheHeroTakesABombByTouchAndOnlyATapInTheFieldWithNoPopupFiresIt) {
+    engine::SceneManager::LoadScene("Game");
+    ASSERT_TRUE(Player::RunUntil([] { return LoadingScreen::LoadingCompleted; }, 60));
+    PlayerIngame* hero = PlayerIngame::Instance();
+    PowerupManager* manager = PowerupManager::Instance();
+    ASSERT_TRUE(hero && manager);
+    engine::Screen::SetResolution(1080, 1920, 440);
+    GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    engine::World::Instantiate(engine::Resources::Load<GameObject>("Templates/UI_Ingame"));
+    UI_Ingame* ui = UI_Ingame::Instance();
+    ASSERT_TRUE(ui && ui->PopupManager());
+    Attributes::Damage = 100.f;
+    Player::RunFrames(60);  // land
+
+    const Vector3 at = hero->transform()->position();
+    Enemy* slime = Spawn(at + Vector3(1.5f, 0.f, 5.f), 1000.f);
+    GameObject* bombTemplate = engine::Resources::Load<GameObject>("Templates/Powerups/Powerup_BombExplosive");
+    ASSERT_NE(bombTemplate, nullptr);
+    auto* bomb = engine::World::Instantiate(bombTemplate, at + Vector3(0.f, 0.5f, 3.f), engine::Quat::Identity())
+                     ->GetComponent<Powerup_BombExplosive>();
+    bomb->m_alwaysExist = true;
+    ASSERT_TRUE(StepUntil([&] { return slime->Behaviour() && slime->Behaviour()->BehaviourEnabled; }, 200));
+
+    // Walked into, it is carried with its marker at the hero's carry point.
+    ASSERT_TRUE(StepUntil([&] {
+        hero->Move({0.f, 1.f});
+        return manager->CurrentPowerup.get() == bomb;
+    }, 200));
+    hero->Stop();
+    ASSERT_TRUE(manager->m_carryObject);
+    EXPECT_EQ(manager->m_carryObject->transform()->parent(), hero->Carrynode());
+    const float before = slime->Health;
+
+    // A tap on the pause button opens the pause popup and fires nothing; nor does a tap while it is up.
+    ASSERT_TRUE(engine::UITestDriver::Tap("PauseButton"));
+    EXPECT_TRUE(ui->PopupManager()->Active());
+    engine::UITestDriver::TapAt({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f});
+    EXPECT_EQ(manager->CurrentPowerup.get(), bomb);
+    ASSERT_TRUE(StepUntil([&] { return !ui->PopupManager()->PopupActing(); }, 200));
+    engine::UITestDriver::TapAt({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f});
+    EXPECT_EQ(manager->CurrentPowerup.get(), bomb);
+    ui->ClosePausePopup();
+    GameManager::UnpauseGame();
+    ASSERT_TRUE(StepUntil([&] { return !ui->PopupManager()->Active(); }, 200));
+    EXPECT_EQ(manager->CurrentPowerup.get(), bomb);
+    EXPECT_FLOAT_EQ(slime->Health, before);
+
+    // A tap in the field fires it: the slime in the blast takes Damage x 1.5.
+    engine::UITestDriver::TapAt({engine::Screen::width() * 0.5f, engine::Screen::height() * 0.3f});
+    EXPECT_FALSE(manager->CurrentPowerup);
+    EXPECT_FALSE(manager->m_carryObject);
+    EXPECT_NEAR(slime->Health, before - 150.f - slime->AddedDamage(), 1e-3f);
 }
 
 }  // namespace
