@@ -26,6 +26,8 @@ void EnemyBehaviour::DeInitialize() { placeholder::NotBuilt("EnemyBehaviour::DeI
 
 void EnemyBehaviour::MyUpdate() { placeholder::NotBuilt("EnemyBehaviour::MyUpdate"); }
 
+void EnemyBehaviour::SetQuestArena(::QuestArena*) { placeholder::NotBuilt("EnemyBehaviour::SetQuestArena"); }
+
 void EnemyBehaviour::SetBehaviourEnabled(bool enabled) {
     BehaviourEnabled = enabled;
     if (Agent) Agent->set_enabled(enabled);

@@ -38,6 +38,7 @@ public:
     virtual void MyUpdate();
     // Stores the switch and matches the agent; switching on records the start position.
     void SetBehaviourEnabled(bool enabled);
+    void SetQuestArena(::QuestArena* arena);
     void SetMoveSpeed(float speed);
     float GetMoveSpeed() const;
 

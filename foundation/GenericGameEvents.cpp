@@ -16,6 +16,14 @@ void GenericGameEvents::OnLevelUp() { placeholder::NotBuilt("GenericGameEvents::
 void GenericGameEvents::OnPlayerDeath() { placeholder::NotBuilt("GenericGameEvents::OnPlayerDeath"); }
 void GenericGameEvents::OnRevive() { placeholder::NotBuilt("GenericGameEvents::OnRevive"); }
 void GenericGameEvents::OnSuspend() { placeholder::NotBuilt("GenericGameEvents::OnSuspend"); }
+void GenericGameEvents::OnLevelCompleted() { placeholder::NotBuilt("GenericGameEvents::OnLevelCompleted"); }
+void GenericGameEvents::OnQuestArenaEntered(QuestArena*) { placeholder::NotBuilt("GenericGameEvents::OnQuestArenaEntered"); }
+void GenericGameEvents::OnQuestArenaBattleStart(QuestArena*) {
+    placeholder::NotBuilt("GenericGameEvents::OnQuestArenaBattleStart");
+}
+void GenericGameEvents::OnQuestArenaCompleted(QuestArena*) {
+    placeholder::NotBuilt("GenericGameEvents::OnQuestArenaCompleted");
+}
 
 namespace {
 const bool kReset = (engine::EngineReset::Register("GenericGameEvents",

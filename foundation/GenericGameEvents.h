@@ -2,6 +2,8 @@
 // The static hub of the game's big flow steps.
 #include "engine/Event.h"
 
+class QuestArena;
+
 class GenericGameEvents {
 public:
     static inline engine::Event<> BattleArenaCompleted;
@@ -17,4 +19,8 @@ public:
     static void OnRevive();
     static void InitializePreviouslySavedValues();
     static void OnSuspend();
+    static void OnLevelCompleted();
+    static void OnQuestArenaEntered(QuestArena* arena);
+    static void OnQuestArenaBattleStart(QuestArena* arena);
+    static void OnQuestArenaCompleted(QuestArena* arena);
 };
