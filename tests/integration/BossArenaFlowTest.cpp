@@ -135,11 +135,11 @@ TEST_F(BossArenaFlow, TheBossCyclesAttacksAndDiesWithItsMinionsThenThePedestalEn
     for (const auto& m : minions)
         if (m) EXPECT_FALSE(m->Alive);
     // Minions still appearing at the death survive it; the hero finishes them.
-    for (Enemy* e : engine::World::FindObjectsOfType<Enemy>())
-        if (e->Alive) {
-            ASSERT_TRUE(StepUntil([&] { return e->Behaviour()->BehaviourEnabled; }, 100));
-            e->SystemKill();
-        }
+    for (Enemy* e : engine::World::FindObjectsOfType<Enemy>()) {
+        if (!e->Alive) continue;
+        ASSERT_TRUE(StepUntil([&] { return e->Behaviour()->BehaviourEnabled; }, 100));
+        e->SystemKill();
+    }
     QuestEndDiamond* gem = pedestal->GetComponentInChildren<QuestEndDiamond>(true);
     ASSERT_NE(gem, nullptr);
     ASSERT_TRUE(StepUntil([&] { return gem->m_appeared; }, 100));
