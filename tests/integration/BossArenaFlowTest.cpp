@@ -133,7 +133,9 @@ TEST_F(BossArenaFlow, TheBossCyclesAttacksAndDiesWithItsMinionsThenThePedestalEn
     boss->ReceiveDamage(AttackData::GetData(::Team::Ally, 1e7f, 0.f, DamageSourceType::Ranged), false);
     ASSERT_FALSE(boss->Alive);
     for (const auto& m : minions) {
-        if (m) EXPECT_FALSE(m->Alive);
+        if (m) {
+            EXPECT_FALSE(m->Alive);
+        }
     }
     // Minions still appearing at the death survive it; the hero finishes them.
     for (Enemy* e : engine::World::FindObjectsOfType<Enemy>()) {
