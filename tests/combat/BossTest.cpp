@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "CombatFixture.h"
@@ -340,6 +341,32 @@ TEST_F(BossTest, ASinglePredictedShotLandsOnTheHerosGroundPoint) {
     EXPECT_NEAR(last.x, 3.f, 0.5f);
     EXPECT_NEAR(last.z, -6.f, 0.5f);
     EXPECT_FALSE(p->gameObject()->activeSelf());
+}
+
+TEST_F(BossTest, AreaShotsLandInsideTheCircleAndTheBossDeathRemovesThem) {
+    MakeHero({0, 0, -10});
+    Rig r = MakeBoss(1, 10.f);
+    auto* area = AddAttack<BossAttack_ShootToArea>(r, "Area");
+    area->transform()->set_position({0, 0, 6});
+    area->m_projectileTemplate = ProjectileTemplate("BossOrb");
+    area->m_projectileCount = 6;
+    area->m_areaRadius = 3.f;
+    area->m_flyTime = 0.5f;
+    area->m_height = 2.f;
+    area->m_flyCurve = engine::AnimationCurve::Linear(0.f, 0.f, 1.f, 0.f);
+    Start(r);
+    engine::Player::RunFrames(5);
+    area->Attack();
+    ASSERT_EQ(area->m_projectiles.size(), 6u);
+    RunSeconds(0.7f);
+    for (const BossShot& s : area->m_projectiles) {
+        ASSERT_TRUE(s.Exists());
+        Vector3 at = s.projectile->transform()->position();
+        EXPECT_LE(std::hypot(at.x, at.z - 6.f), 3.f + 1e-3f);
+    }
+    r.boss->SystemKill();
+    for (const BossShot& s : area->m_projectiles) EXPECT_FALSE(s.Exists());
+    EXPECT_FALSE(area->m_active);
 }
 
 TEST_F(BossTest, ARushTakesTwoLegsAndAPauseAndHurtsTheHeroNearTheBoss) {
