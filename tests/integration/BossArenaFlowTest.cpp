@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "combat/BossAttack.h"
 #include "combat/Enemy.h"
@@ -45,10 +47,13 @@ protected:
         engine::Random::InitState(3);
         Attributes::ResetState();
         PlayerGear::ResetState();
-        ::World* forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
-        Level* level = leveltest::AddLevel(forest, "Forest_01", {RT::Quest}, "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
+        UseWorld("Forest", ::World::IDENTIFIER::Forest);
+    }
+    void UseWorld(const std::string& name, ::World::IDENTIFIER id) {
+        ::World* world = leveltest::MakeWorld(name, id);
+        Level* level = leveltest::AddLevel(world, name + "_01", {RT::Quest}, name + "_Boss_01");
+        WorldManager::m_worlds = {world};
+        WorldManager::SetWorld(world);
         WorldManager::SetLevel(level);
         GameManager::SetGameMode(GameManager::GAMEMODE::Default);
     }
@@ -158,6 +163,44 @@ TEST_F(BossArenaFlow, TheBossCyclesAttacksAndDiesWithItsMinionsThenThePedestalEn
     ASSERT_NE(IngameCamera::Instance(), nullptr);
     EXPECT_FLOAT_EQ(IngameCamera::Instance()->m_generalSpeed, QuestEndPedestal::kCameraSpeed);
     for (const std::string& e : errors) EXPECT_EQ(e.find("Quest"), std::string::npos) << e;
+}
+
+// Every world's boss room: its boss fights through two cycles, dies, and the gem appears.
+TEST_F(BossArenaFlow, EachWorldsBossFightsDiesAndLeavesTheGem) {
+    const std::pair<const char*, ::World::IDENTIFIER> worlds[] = {{"Winter", ::World::IDENTIFIER::Winter},
+                                                                  {"Waterworld", ::World::IDENTIFIER::Waterworld}};
+    for (const auto& [name, id] : worlds) {
+        SCOPED_TRACE(name);
+        engine::World::Destroy(WorldManager::World()->gameObject());
+        UseWorld(name, id);
+        engine::SceneManager::LoadScene("Game");
+        ASSERT_TRUE(Player::RunUntil([] { return LoadingScreen::LoadingCompleted; }, 60));
+        PlayerIngame* hero = PlayerIngame::Instance();
+        ASSERT_NE(hero, nullptr);
+        Player::RunFrames(30);
+        auto arenas = engine::World::FindObjectsOfType<QuestArena>();
+        ASSERT_EQ(arenas.size(), 1u);
+        QuestArena* arena = arenas.front();
+        ASSERT_EQ(arena->m_bosses.size(), 1u);
+        QuestBoss* boss = arena->m_bosses.front().get();
+        arena->OnArenaStart();
+        const Vector3 lane = arena->transform()->position() + Vector3(3.5f, 0.f, 0.f);
+        Place(hero, lane + Vector3(0.f, 0.f, -5.f));
+        ASSERT_TRUE(arena->m_battleActivated);
+        Place(hero, lane + Vector3(0.f, 0.f, -8.f));
+        auto* summon = boss->GetComponentInChildren<BossAttack_SpawnEnemies>(true);
+        ASSERT_NE(summon, nullptr);
+        ASSERT_TRUE(StepUntil([&] { return !summon->m_enemies.empty(); }, 1000));
+        Player::RunFrames(400);
+        ASSERT_TRUE(boss->Targetable || !boss->Alive);
+        boss->SystemKill();
+        ASSERT_TRUE(StepUntil([&] {
+            for (Enemy* e : engine::World::FindObjectsOfType<Enemy>())
+                if (e->Alive && e->Behaviour()->BehaviourEnabled) e->SystemKill();
+            return arena->m_questEndPedestal->GetComponentInChildren<QuestEndDiamond>(true)->m_appeared;
+        }, 300));
+    }
+    for (const std::string& e : errors) EXPECT_EQ(e.find("Boss"), std::string::npos) << e;
 }
 
 }  // namespace
