@@ -78,6 +78,7 @@ void EnemyBehaviour::MyUpdate() {
     }
 }
 
+
 void EnemyBehaviour::SetBehaviourEnabled(bool enabled) {
     BehaviourEnabled = enabled;
     if (Agent) Agent->set_enabled(enabled);

@@ -3,7 +3,6 @@
 #include "levels/BattleArena.h"
 #include "levels/BattleArenaLibrary.h"
 #include "levels/EncounterGroup.h"
-#include "levels/QuestArena.h"
 #include "levels/RoomSpecialArea.h"
 #include "levels/ToggleObjectByChance.h"
 #include "levels/ToggledGroup.h"
@@ -11,7 +10,6 @@
 void Arena::Initialize(STATE) { placeholder::NotBuilt("Arena::Initialize"); }
 void BattleArena::Initialize(STATE) { placeholder::NotBuilt("BattleArena::Initialize"); }
 void BattleArena::AddEnemy(Enemy*) { placeholder::NotBuilt("BattleArena::AddEnemy"); }
-void QuestArena::Initialize(STATE) { placeholder::NotBuilt("QuestArena::Initialize"); }
 void SpecialArea::Initialize() { placeholder::NotBuilt("SpecialArea::Initialize"); }
 void ToggleObjectByChance::Initialize() { placeholder::NotBuilt("ToggleObjectByChance::Initialize"); }
 void ToggledGroup::Initialize() { placeholder::NotBuilt("ToggledGroup::Initialize"); }
@@ -20,7 +18,6 @@ void EncounterGroup::Initialize() { placeholder::NotBuilt("EncounterGroup::Initi
 
 ENGINE_REGISTER(Arena);
 ENGINE_REGISTER(BattleArena);
-ENGINE_REGISTER(QuestArena);
 ENGINE_REGISTER(BattleArenaLibrary);
 ENGINE_REGISTER(SpecialArea);
 ENGINE_REGISTER(ToggleObjectByChance);

@@ -12,6 +12,8 @@
 #include "engine/Physics.h"
 #include "engine/Resources.h"
 #include "foundation/GameManager.h"
+#include "levels/World.h"
+#include "levels/WorldManager.h"
 #include "foundation/Layers.h"
 #include "foundation/MetaData.h"
 #include "hero/PlayerIngame.h"
@@ -277,6 +279,7 @@ TEST_F(AttackTest, AuthoredMeleeAndRangedEnemiesStrikeTheHeroOnTheirClipEvent) {
         SCOPED_TRACE(c.id);
         EngineTest::TearDown();
         EngineTest::SetUp();
+        WorldManager::set_World(GameObject::Create("Forest")->AddComponent<::World>());  // a run needs a world
         GameObject::Create("Game")->AddComponent<GameManager>();  // the run's projectile pool
         GameManager::SetSceneMode(GameManager::SCENEMODE::Open);
         PlayerIngame* hero = MakeHero(c.hero);
