@@ -69,8 +69,11 @@ void PlayerCharacterIngame::Initialize() {
 int PlayerCharacterIngame::InitializeWeapon() {
     const ItemGearWeapon* equipped = PlayerGear::EquippedWeapon.get();
     int found = -1;
-    for (size_t i = 0; i < m_animations.AttackParams.size(); ++i)
-        if (equipped && m_animations.AttackParams[i].Weapon.get() == equipped) found = static_cast<int>(i);
+    // The authored entry names the template's weapon; the equipped one may be the registry's copy of it.
+    for (size_t i = 0; i < m_animations.AttackParams.size(); ++i) {
+        const ItemGearWeapon* weapon = m_animations.AttackParams[i].Weapon.get();
+        if (equipped && weapon && (weapon == equipped || weapon->ID() == equipped->ID())) found = static_cast<int>(i);
+    }
     if (found < 0) {
         Log::Print(Log::SOURCE::PlayerLogic, "WeaponSpecificParams is null!", Log::LOGTYPE::Error);
         return -1;

@@ -5,6 +5,7 @@
 
 #include "combat/Enemy.h"
 #include "combat/EnemyBehaviour.h"
+#include "combat/QuestBoss.h"
 #include "levels/BattleArena.h"
 #include "economy/PlayerGear.h"
 #include "foundation/GameManager.h"
@@ -53,7 +54,12 @@ Character* PlayerRangeDetection::GetNearestEnemy() {
         engine::Collider* c = m_enemyColliders[static_cast<size_t>(i)];
         if (!c || !c->gameObject()) continue;
         Enemy* enemy = c->gameObject()->GetComponentInParent<Enemy>(true);
-        if (!enemy) continue;
+        if (!enemy) {
+            // Bosses are candidates in every scene mode.
+            QuestBoss* boss = c->gameObject()->GetComponentInParent<QuestBoss>(true);
+            if (boss && boss->Alive && boss->Targetable) m_enemies.push_back(boss);
+            continue;
+        }
         if (!enemy->CanBeTargetedAlways) {
             const EnemyBehaviour* behaviour = enemy->Behaviour();
             const bool inArena = behaviour && behaviour->BattleArena;

@@ -8,6 +8,7 @@
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "foundation/EffectColorConfig.h"
+#include "hero/ProjectileEffect.h"
 #include "foundation/Extensions.h"
 #include "foundation/RandomUtils.h"
 #include "foundation/SFX.h"
@@ -155,7 +156,8 @@ void Powerup_BombFreeze::Activate() {
     for (engine::Collider* c : engine::Physics::OverlapSphere(HeroPosition(), m_radius)) {
         Enemy* enemy = c ? c->GetComponentInParent<Enemy>(true) : nullptr;
         if (!enemy) continue;
-        enemy->OnFreeze(time, m_freezeSpeedMultiplier);
+        Extensions::AddOrGetComponent<Debuff_Freeze>(enemy->gameObject())
+            ->Initialize(enemy, time, m_freezeSpeedMultiplier, m_colorConfig.get());
         if (m_enemyFreezeVFXTemplate) m_enemyFreezeVFXTemplate->InstantiateAndPlay(enemy->transform()->position());
     }
     Shake(0.15f, 0.5f);

@@ -17,6 +17,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/Layers.h"
 #include "hero/IngameCamera.h"
+#include "combat/QuestBoss.h"
 #include "hero/PlayerCharacterIngame.h"
 #include "hero/PlayerIngame.h"
 #include "hero/PlayerIngameMovement.h"
@@ -189,6 +190,25 @@ TEST_F(TargetingTest, AVeryCloseEnemyNeedsNoClearShotAndHiddenOnesAreTheFallback
     behindWall->transform()->set_position({0, 0, 3});
     detection->NearestCharacter = nullptr;
     EXPECT_EQ(Search(), behindWall) << "only unreachable enemies: the nearest by the fallback pass";
+}
+
+TEST_F(TargetingTest, ABossIsACandidateInEverySceneModeWhileAliveAndTargetable) {
+    GameObject* g = GameObject::Create("Boss");
+    g->set_layer(Layers::EnemyIndex);
+    g->transform()->set_position({0, 0, 4});
+    g->AddComponent<engine::SphereCollider>()->set_center(Vector3(0, 1, 0));
+    auto* boss = g->AddComponent<QuestBoss>();
+    boss->Alive = boss->Targetable = true;
+    boss->m_hitTargetHeight = 1.f;
+    detection->m_targetingRange_BattleArena = detection->m_targetingRange_QuestArena = 20.f;
+    for (auto mode : {GameManager::SCENEMODE::Open, GameManager::SCENEMODE::Battle, GameManager::SCENEMODE::Quest}) {
+        GameManager::SetSceneMode(mode);
+        detection->NearestCharacter = nullptr;
+        EXPECT_EQ(Search(), boss) << static_cast<int>(mode);
+    }
+    boss->Targetable = false;
+    detection->NearestCharacter = nullptr;
+    EXPECT_EQ(Search(), nullptr);
 }
 
 TEST_F(TargetingTest, OtherFloorsDeadEnemiesAndNoWeaponAreIgnored) {
@@ -386,6 +406,24 @@ TEST_F(HeroDamageTest, ADeadHeroNeitherWalksNorStartsFootsteps) {
     hero->Move({0, 1});
     EXPECT_NEAR(glm::length(body->velocity()), 0.f, 1e-4f);
     EXPECT_NE(model->State, PlayerCharacterIngame::STATE::Move);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HeroTest, TheModelFindsItsWeaponEntryForARegistryCopyOfTheAuthoredWeapon) {
+    auto* authored = GameObject::Create("Weapon_Bow")->AddComponent<ItemGearWeapon>();
+    auto* other = GameObject::Create("Weapon_Spear")->AddComponent<ItemGearWeapon>();
+    auto* model = GameObject::Create("Model")->AddComponent<PlayerCharacterIngame>();
+    PlayerCharacterIngame::WeaponSpecificParams spear, bow;
+    spear.Weapon = other;
+    bow.Weapon = authored;
+    model->m_animations.AttackParams = {spear, bow};
+    PlayerGear::EquippedWeapon = GameObject::Create("Weapon_Bow")->AddComponent<ItemGearWeapon>();  // the registry's copy
+    EXPECT_EQ(model->InitializeWeapon(), 1);
+    PlayerGear::EquippedWeapon = GameObject::Create("Weapon_Staff")->AddComponent<ItemGearWeapon>();
+    EXPECT_EQ(model->InitializeWeapon(), -1);
 }
 
 }  // namespace
