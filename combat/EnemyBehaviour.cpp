@@ -2,6 +2,7 @@
 
 #include "combat/Enemy.h"
 #include "foundation/Placeholder.h"
+#include "levels/BattleArena.h"
 #include "levels/QuestArena.h"
 
 void EnemyBehaviour::HealthState::Reflect(engine::TypeBuilder<HealthState>& t) {
@@ -31,6 +32,13 @@ void EnemyBehaviour::SetBehaviourEnabled(bool enabled) {
     if (Agent) Agent->set_enabled(enabled);
     if (enabled) StartPosition = transform()->position();
 }
+
+void EnemyBehaviour::SetBattleArena(::BattleArena* arena) {
+    BattleArena = arena;
+    if (arena) arena->AddEnemy(Enemy.get() ? Enemy.get() : GetComponent<::Enemy>());
+}
+
+void EnemyBehaviour::SetQuestArena(::QuestArena* arena) { QuestArena = arena; }
 
 void EnemyBehaviour::SetMoveSpeed(float speed) {
     if (Agent) Agent->set_speed(speed);

@@ -39,6 +39,9 @@ public:
     // Stores the switch and matches the agent; switching on records the start position.
     void SetBehaviourEnabled(bool enabled);
     void SetMoveSpeed(float speed);
+    // Binds the enemy to a battle arena, which lists it for completion.
+    void SetBattleArena(::BattleArena* arena);
+    void SetQuestArena(::QuestArena* arena);
     float GetMoveSpeed() const;
 
     static void Reflect(engine::TypeBuilder<EnemyBehaviour>& t);

@@ -12,6 +12,8 @@ public:
 
     static void OnLevelStart();
     static void OnGateOpened(bool generateNextRoom);
+    static void OnBattleArenaStart();
+    static void OnBattleArenaCompleted();
     static void OnLevelUp();
     static void OnPlayerDeath();
     static void OnRevive();

@@ -70,5 +70,7 @@ public:
 
 private:
     void MovePivot(float dt);
+    // Holds a battle goal inside the current arena's camera box.
+    static engine::Vector3 ClampToArenaBox(engine::Vector3 goal);
     engine::Routine ShakeRoutine(float power, float time);
 };

@@ -1,6 +1,9 @@
 #pragma once
 // The root of a run's interface: its popup stack and canvas camera, and the one
 // entry point through which the flow steps reach the heads-up display.
+#include <string>
+#include <vector>
+
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Event.h"
@@ -11,6 +14,7 @@
 #include "ui/PopupManager.h"
 #include "ui/Popup_Pause.h"
 
+class Destroyable;
 class Skill;
 
 class UI_Ingame : public SingletonBehaviour<UI_Ingame> {
@@ -32,6 +36,7 @@ public:
     void OnBattleArenaStart();
     void OnBattleArenaCompleted();
     void OnBossKilled();
+    void InitializeBoss(const std::vector<engine::Ref<Destroyable>>& bosses, const std::string& title);
     void OnLevelUp();
     void OnSkillSelected(Skill* skill);
     void OnVillagerRescued();

@@ -23,6 +23,7 @@
 #include "hero/PlayerRangeDetection.h"
 #include "hero/Projectile.h"
 #include "hero/ProjectileSpawner.h"
+#include "levels/Arena.h"
 #include "levels/LevelTestWorlds.h"
 #include "menus/LoadingScreen.h"
 #include "support/EngineTest.h"
@@ -113,6 +114,9 @@ TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     Attributes::CritChance = 0.f;
     Attributes::ShotAccuracy = 1.f;
     Player::RunFrames(60);  // land
+    // The walk stays in the open world: the battle room's arena is not entered.
+    for (auto* trigger : engine::World::FindObjectsOfType<Arena_StartTrigger>(true))
+        engine::World::DestroyImmediate(trigger->gameObject());
 
     // Walk: the hero goes along the joystick.
     const Vector3 start = hero->transform()->position();
