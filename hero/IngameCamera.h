@@ -61,6 +61,8 @@ public:
     void Initialize();
     void SetMode(GameManager::SCENEMODE mode);
     void SetCurrentParams(const GameModeParams& params);
+    // Holds a battle goal inside the current arena's camera box.
+    static engine::Vector3 ClampToArenaBox(engine::Vector3 goal);
     void Shake(const CameraShakeData& data) { Shake(data.Power, data.Time); }
     void Shake(float power, float time);
     void SetCameraSpeed(float speed) { m_generalSpeed = speed; }
@@ -70,7 +72,5 @@ public:
 
 private:
     void MovePivot(float dt);
-    // Holds a battle goal inside the current arena's camera box.
-    static engine::Vector3 ClampToArenaBox(engine::Vector3 goal);
     engine::Routine ShakeRoutine(float power, float time);
 };
