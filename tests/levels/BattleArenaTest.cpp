@@ -112,6 +112,29 @@ TEST_F(BattleArenaTest, TheFightSpawnsAfterOneSecondAndCompletesWhenItsOwnEnemie
     EXPECT_EQ(GameManager::SceneMode(), GameManager::SCENEMODE::Open);
 }
 
+TEST_F(BattleArenaTest, APauseHoldsTheKillRelayAndTheBossArenaStaysCurrentAtItsEnd) {
+    UseTemplate("Enemy_Three");
+    BattleArena* arena = MakeArena({1});
+    arena->Initialize(STATE::Pending);
+    StartAndSpawn(arena);
+    ASSERT_EQ(layout->SpawnedEnemies.size(), 1u);
+    layout->SpawnedEnemies[0]->SystemKill();
+    engine::Time::SetTimeScale(0.f);
+    engine::Player::RunFrames(60);
+    EXPECT_EQ(arena->State, STATE::Active);
+    engine::Time::SetTimeScale(1.f);
+    RunSeconds(0.25f);
+    EXPECT_EQ(arena->State, STATE::Completed);
+
+    // In the boss mode the ended arena stays current and the mode does not change.
+    BattleArena* other = MakeArena({});
+    arenas->CurrentArena = other;
+    GameManager::SetSceneMode(GameManager::SCENEMODE::Quest);
+    arenas->OnArenaEnd();
+    EXPECT_EQ(arenas->CurrentArena.get(), other);
+    EXPECT_EQ(GameManager::SceneMode(), GameManager::SCENEMODE::Quest);
+}
+
 TEST_F(BattleArenaTest, AnArenaWhoseLayoutSpawnsNothingCompletesAtTheSpawn) {
     SetCap("Cap0");
     UseTemplate("Enemy_Three");
