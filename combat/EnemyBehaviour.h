@@ -67,11 +67,12 @@ public:
     // Stores the switch and matches the agent; switching on records the start position.
     void SetBehaviourEnabled(bool enabled);
     void SetMoveSpeed(float speed);
+    // Binds the enemy to a battle arena, which lists it for completion.
+    void SetBattleArena(::BattleArena* arena);
+    void SetQuestArena(::QuestArena* arena);
     float GetMoveSpeed() const;
     // Phase selection after a hit.
     void OnDamageReceived(const AttackData& aData);
-    void SetBattleArena(::BattleArena* arena);
-    void SetQuestArena(::QuestArena* arena);
     // Starts the idle routine unless a handle (running or finished) is held.
     void StartIdle();
     void StopIdle();

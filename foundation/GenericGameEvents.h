@@ -22,14 +22,14 @@ public:
 
     static void OnLevelStart();
     static void OnGateOpened(bool generateNextRoom);
+    static void OnBattleArenaStart();
+    static void OnBattleArenaCompleted();
     static void OnLevelUp();
     static void OnPlayerDeath();
     static void OnRevive();
     static void OnGameOver();
     static void OnGameAbandoned();
     static void OnLevelCompleted();
-    static void OnBattleArenaStart();
-    static void OnBattleArenaCompleted();
     static void OnQuestArenaEntered(QuestArena* arena);
     static void OnQuestArenaBattleStart(QuestArena* arena);
     static void OnQuestArenaCompleted(QuestArena* arena);

@@ -8,6 +8,8 @@
 #include "hero/PlayerRangeDetection.h"
 #include "levels/EnvironmentManager.h"
 #include "ui/VideoRecordMode.h"
+#include "levels/Arena.h"
+#include "levels/ArenaManager.h"
 #include "combat/Character.h"
 
 using engine::Vector3;
@@ -100,9 +102,22 @@ void IngameCamera::MovePivot(float dt) {
         rate = m_followSpeed;
     } else {
         goal = hero->m_cameraLookAtBattleArena ? hero->m_cameraLookAtBattleArena->position() : hero->transform()->position();
+        goal = ClampToArenaBox(goal);
         rate = m_origFollowSpeed;
     }
     m_parent->set_position(engine::Vec3::Lerp(m_parent->position(), goal, dt * rate));
+}
+
+engine::Vector3 IngameCamera::ClampToArenaBox(engine::Vector3 goal) {
+    const ArenaManager* arenas = ArenaManager::Instance();
+    const Arena* arena = arenas ? arenas->CurrentArena.get() : nullptr;
+    const Arena_CameraLimits* box = arena ? arena->CameraLimits.get() : nullptr;
+    if (!box) return goal;
+    const engine::Vector3 centre = box->transform()->position();
+    const engine::Vector2 half = box->GetLimits();
+    goal.x = engine::Mathf::Clamp(goal.x, centre.x - half.x, centre.x + half.x);
+    goal.z = engine::Mathf::Clamp(goal.z, centre.z - half.y, centre.z + half.y);
+    return goal;
 }
 
 void IngameCamera::Update() {

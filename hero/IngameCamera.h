@@ -64,6 +64,8 @@ public:
     void Initialize();
     void SetMode(GameManager::SCENEMODE mode);
     void SetCurrentParams(const GameModeParams& params);
+    // Holds a battle goal inside the current arena's camera box.
+    static engine::Vector3 ClampToArenaBox(engine::Vector3 goal);
     void Shake(const CameraShakeData& data) { Shake(data.Power, data.Time); }
     void Shake(float power, float time);
     void SetCameraSpeed(float speed) { m_generalSpeed = speed; }

@@ -60,6 +60,9 @@ void UI_Ingame::OnGateOpened() {
 }
 
 void UI_Ingame::OnBattleArenaStart() { placeholder::NotBuilt("UI_Ingame::OnBattleArenaStart"); }
+void UI_Ingame::InitializeBoss(const std::vector<engine::Ref<Destroyable>>&, const std::string&) {
+    placeholder::NotBuilt("UI_Ingame::InitializeBoss");
+}
 void UI_Ingame::OnBattleArenaCompleted() { placeholder::NotBuilt("UI_Ingame::OnBattleArenaCompleted"); }
 void UI_Ingame::InitializeBoss(const std::vector<Destroyable*>&, const std::string&) {
     placeholder::NotBuilt("UI_Ingame::InitializeBoss");

@@ -37,6 +37,7 @@ public:
     void OnBattleArenaCompleted();
     void InitializeBoss(const std::vector<Destroyable*>& bosses, const std::string& title);
     void OnBossKilled();
+    void InitializeBoss(const std::vector<engine::Ref<Destroyable>>& bosses, const std::string& title);
     void OnLevelUp();
     void OnSkillSelected(Skill* skill);
     void OnVillagerRescued();

@@ -25,6 +25,7 @@
 #include "hero/ProjectileSpawner.h"
 #include "hero/Powerup.h"
 #include "hero/PowerupManager.h"
+#include "levels/Arena.h"
 #include "levels/LevelTestWorlds.h"
 #include "menus/LoadingScreen.h"
 #include "engine/EventSystem.h"
@@ -118,6 +119,9 @@ TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     Attributes::CritChance = 0.f;
     Attributes::ShotAccuracy = 1.f;
     Player::RunFrames(60);  // land
+    // The walk stays in the open world: the battle room's arena is not entered.
+    for (auto* trigger : engine::World::FindObjectsOfType<Arena_StartTrigger>(true))
+        engine::World::DestroyImmediate(trigger->gameObject());
 
     // Walk: the hero goes along the joystick.
     const Vector3 start = hero->transform()->position();

@@ -8,6 +8,7 @@
 #include "foundation/GameManager.h"
 #include "foundation/SaveLevelInProgress.h"
 #include "hero/PlayerIngame.h"
+#include "levels/Arena.h"
 #include "levels/LevelCreation.h"
 #include "levels/LevelGate.h"
 #include "levels/LevelManager.h"
@@ -99,7 +100,10 @@ TEST_F(GameScene, BuildsThreeRoomsWhosePathsGatesAndTriggersWork) {
     EXPECT_FALSE(PathComplete(from, to));
     lm->m_levelRooms[1]->Gate->m_navMeshObstacle->set_enabled(false);
 
-    // Walk the hero through the first gate's trigger.
+    // Walk the hero through the first gate's trigger; this walk is about gates, so the battle room's
+    // arena is not entered.
+    for (auto* trigger : lm->m_levelRooms[0]->GetComponentsInChildren<Arena_StartTrigger>(true))
+        engine::World::DestroyImmediate(trigger->gameObject());
     auto* body = hero->GetComponent<Rigidbody>();
     hero->transform()->set_position(Vector3(0, 0, 4));
     int stage = GameManager::Instance()->Stage;

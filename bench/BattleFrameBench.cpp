@@ -1,0 +1,128 @@
+// One frame of a battle: enemies chasing the hero on the navigation mesh while hero shots fly.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "combat/CharacterState.h"
+#include "combat/CharacterStateController.h"
+#include "combat/Enemy.h"
+#include "economy/Attributes.h"
+#include "engine/Navigation.h"
+#include "engine/Physics.h"
+#include "engine/Player.h"
+#include "engine/Resources.h"
+#include "foundation/GameManager.h"
+#include "foundation/Layers.h"
+#include "hero/Projectile_Straight.h"
+
+namespace {
+using namespace engine;
+
+struct Battle {
+    Projectile_Straight* shot = nullptr;
+    GameObject* hero = nullptr;
+    std::vector<Ref<Enemy>> enemies;
+    std::vector<Ref<CharacterState_Walk>> walks;
+    std::vector<Ref<Projectile>> flying;
+    int next = 0;
+    int frame = 0;
+
+    void Build(int enemyCount, int projectiles) {
+        EngineReset::ResetAll();
+        Attributes::ResetState();
+        GameObject::Create("GameManager")->AddComponent<GameManager>();
+        GameObject* floor = GameObject::Create("Floor");
+        floor->set_layer(Layers::GroundIndex);
+        floor->transform()->set_position({0, -0.5f, 0});
+        floor->AddComponent<BoxCollider>()->set_size({40, 1, 60});
+        floor->AddComponent<NavMeshSurface>();
+        NavMesh::UpdateIfDirty();
+        hero = GameObject::Create("Hero");
+
+        auto* g = GameObject::Create("Shot");
+        g->SetActive(false);
+        g->set_layer(Layers::ProjectileIndex);
+        g->AddComponent<Rigidbody>()->set_useGravity(false);
+        auto* c = g->AddComponent<SphereCollider>();
+        c->set_radius(0.2f);
+        c->set_isTrigger(true);
+        shot = g->AddComponent<Projectile_Straight>();
+        shot->m_speed = 20.f;
+        shot->m_lifetime = 1.5f;
+
+        const auto* tmpl = Resources::Load<GameObject>("Templates/Enemies/Enemy_Slime");
+        const int columns = 20;
+        for (int i = 0; i < enemyCount; ++i) {
+            const float x = static_cast<float>(i % columns) * 1.9f - 18.f;
+            const float z = 8.f + static_cast<float>(i / columns) * 2.f;
+            GameObject* e = World::Instantiate(tmpl, {x, 0, z}, Quat::Identity());
+            auto* enemy = e->GetComponent<Enemy>();
+            enemy->Initialize(Team::Enemy, 0.f);
+            enemy->SetHP(1e12f, 1e12f);
+            enemies.emplace_back(enemy);
+            walks.emplace_back(e->GetComponentInChildren<CharacterState_Walk>(true));
+        }
+        flying.resize(static_cast<size_t>(projectiles));
+        for (int i = 0; i < 3; ++i) Player::Step();
+        for (const auto& e : enemies)
+            if (e && e->States) e->States->SetState(CharacterStateController::STATE::Move);
+    }
+    // The hero circles the middle; every enemy's walk state follows it.
+    void Chase() {
+        ++frame;
+        const float a = static_cast<float>(frame) * 0.02f;
+        hero->transform()->set_position({6.f * std::cos(a), 0, -10.f + 6.f * std::sin(a)});
+        const Vector3 target = hero->transform()->position();
+        for (const auto& w : walks)
+            if (w) w->SetTarget(target);
+    }
+    // Keeps every shot slot in flight, fired from the hero in a fan.
+    void TopUp() {
+        const Vector3 from = hero->transform()->position() + Vector3(0, 1, 0);
+        for (auto& f : flying) {
+            if (f && !f->m_willDestroy) continue;
+            const float angle = static_cast<float>(next++ % 61) * 0.05f - 1.5f;
+            Projectile* p = shot->Instantiate(from, Quat::Identity());
+            p->Initialize({std::sin(angle), 0, std::cos(angle)},
+                          AttackData::GetData(Team::Ally, 1.f, 0.f, DamageSourceType::Ranged), nullptr);
+            f = p;
+        }
+    }
+    // Enemies whose agent is on and walking.
+    int Chasing() const {
+        int n = 0;
+        for (const auto& e : enemies) {
+            auto* agent = e ? e->GetComponent<NavMeshAgent>() : nullptr;
+            n += agent && agent->enabled() && e->States &&
+                 e->States->GetStateEnum(e->States->CurrentState.get()) == CharacterStateController::STATE::Move;
+        }
+        return n;
+    }
+};
+
+void BM_BattleFrame(benchmark::State& state) {
+    Battle battle;
+    battle.Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (int i = 0; i < 120; ++i) {
+        battle.Chase();
+        battle.TopUp();
+        Player::Step();
+    }
+    for (auto _ : state) {
+        battle.Chase();
+        battle.TopUp();
+        Player::Step();
+    }
+    state.counters["chasing"] = battle.Chasing();
+    EngineReset::ResetAll();
+}
+BENCHMARK(BM_BattleFrame)
+    ->Args({60, 300})
+    ->Args({200, 1000})
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+}  // namespace
+
+BENCHMARK_MAIN();
