@@ -15,6 +15,9 @@ void GenericGameEvents::InitializePreviouslySavedValues() {
 void GenericGameEvents::OnLevelUp() { placeholder::NotBuilt("GenericGameEvents::OnLevelUp"); }
 void GenericGameEvents::OnPlayerDeath() { placeholder::NotBuilt("GenericGameEvents::OnPlayerDeath"); }
 void GenericGameEvents::OnRevive() { placeholder::NotBuilt("GenericGameEvents::OnRevive"); }
+void GenericGameEvents::OnGameOver() { placeholder::NotBuilt("GenericGameEvents::OnGameOver"); }
+void GenericGameEvents::OnGameAbandoned() { placeholder::NotBuilt("GenericGameEvents::OnGameAbandoned"); }
+void GenericGameEvents::DestroyAllProjectiles() { placeholder::NotBuilt("GenericGameEvents::DestroyAllProjectiles"); }
 void GenericGameEvents::OnSuspend() { placeholder::NotBuilt("GenericGameEvents::OnSuspend"); }
 
 namespace {

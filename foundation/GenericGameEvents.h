@@ -15,6 +15,9 @@ public:
     static void OnLevelUp();
     static void OnPlayerDeath();
     static void OnRevive();
+    static void OnGameOver();
+    static void OnGameAbandoned();
+    static void DestroyAllProjectiles();
     static void InitializePreviouslySavedValues();
     static void OnSuspend();
 };
