@@ -1,5 +1,6 @@
 #include "ui/Joystick.h"
 
+#include "engine/Canvas.h"
 #include "engine/Input.h"
 #include "hero/PlayerIngame.h"
 #include "hero/UserInput.h"
@@ -39,6 +40,8 @@ void Joystick::OnDisable() {
 }
 
 void Joystick::Start() {
+    // The resting places are read from the laid-out canvas, not the authored offsets.
+    Canvas::ForceUpdateCanvases();
     if (Transform* b = m_joystickBG.get()) m_joystickBGstartPos = b->position();
     if (Transform* p = m_pointer.get()) m_pointerStartpos = p->position();
 }
