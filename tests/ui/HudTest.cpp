@@ -8,7 +8,11 @@
 
 #include "PopupTestSupport.h"
 #include "economy/Attributes.h"
+#include "economy/Items.h"
 #include "economy/Loot.h"
+#include "economy/PlayerInventory.h"
+#include "foundation/MetaData.h"
+#include "foundation/SaveGeneric.h"
 #include "economy/XPLevels.h"
 #include "engine/Graphic.h"
 #include "engine/Selectable.h"
@@ -18,6 +22,7 @@
 #include "hero/Skill.h"
 #include "hero/SkillManager.h"
 #include "levels/LevelTestWorlds.h"
+#include "support/TempDataDir.h"
 #include "ui/AndroidBackButton.h"
 #include "ui/Button_Skill.h"
 #include "ui/UI_Generic.h"
@@ -336,6 +341,37 @@ TEST_F(HudTest, ReviveStopsTheCountdownRevivesAndFreezesUntilATap) {
     EXPECT_FALSE(GameManager::Paused());
 }
 
+TEST_F(HudTest, GemsReviveOnlyWhenOwnedAndAFailedTryLeavesTheOfferWithoutCountdown) {
+    testsupport::TempDataDir data;
+    Save::Generic::ResetForTests();
+    PlayerInventory::ResetState();
+    engine::World::Instantiate(Resources::Load<GameObject>("Templates/Items"));
+    Item* gem = Items::Generic() ? Items::Generic()->Gem.get() : nullptr;
+    ASSERT_TRUE(gem);
+    const int price = MetaData::ReviveGemPrice();
+    ASSERT_GT(price, 0);
+    ui->ShowRevive();
+    Popup_Continue* offer = ui->Popup_Continue();
+    FramesUntilIdle(stack);
+    EXPECT_EQ(FindText("Popup_Continue/Content/GemButton/Price")->text(), std::to_string(price));
+
+    PlayerInventory::SetItemCount(gem, price - 1);
+    offer->ContinueViaGems();
+    EXPECT_FALSE(offer->Counting());
+    EXPECT_FALSE(GameManager::Instance()->Revived);
+    Player::RunFrames(400);  // past the five seconds: no countdown ends the run any more
+    EXPECT_EQ(stack->TopPopup(), offer);
+
+    PlayerInventory::SetItemCount(gem, price);
+    offer->ContinueViaGems();
+    EXPECT_TRUE(GameManager::Instance()->Revived);
+    EXPECT_EQ(PlayerInventory::GetItemData(gem).Quantity, 0);
+    FramesUntilIdle(stack);
+    EXPECT_FALSE(stack->Active());
+    PlayerInventory::ResetState();
+    Save::Generic::ResetForTests();
+}
+
 TEST_F(HudTest, LevelEndRevealsTheLootOneTileAtATimeThenTheContinueButton) {
     GameObject* items = Resources::Load<GameObject>("Templates/Items");
     ASSERT_TRUE(items);
@@ -414,7 +450,6 @@ TEST_F(HudTest, VictoryNamesTheBossAndTheNewBestShowsOnlyForABeatenEndlessScore)
 }
 
 TEST_F(HudTest, BackKeyTogglesThePauseAndStepsBackFromTheLeaveConfirmation) {
-    ui->GetComponentInChildren<Popup_Pause>()->Start();  // joined before any stack
     PressBack();
     EXPECT_TRUE(GameManager::Paused());
     EXPECT_EQ(stack->TopPopup(), ui->Popup_Pause());
