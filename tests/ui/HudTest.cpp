@@ -41,7 +41,9 @@ protected:
         Attributes::ResetState();
         Loot::ResetForTests();
         GameManager::SetGameMode(GameManager::GAMEMODE::Default);
-        GameObject::Create("Game")->AddComponent<GameManager>();
+        // The run state stays switched off: it starts no run here and forwards no level-up, so the
+        // test below is the only way a level-up reaches the in-level root.
+        GameObject::Create("Game")->AddComponent<GameManager>()->set_enabled(false);
         xp = GameObject::Create("XPLevels")->AddComponent<XPLevels>();
         skills = GameObject::Create("SkillManager")->AddComponent<SkillManager>();
         GameObject::Create("BackKey")->AddComponent<AndroidBackButton>();
@@ -53,7 +55,7 @@ protected:
                     ui->Popup_ExitToMenus() && ui->UI_SkillDisplay() && ui->UI_TapToContinue());
         stack = ui->PopupManager();
         Player::Step();  // Start: the skill manager fills its offer (empty here), the bar hides
-        // Stands in for the flow hub, which forwards each run level-up to the in-level root.
+        // Stands in for the run state and the flow hub, which forward each run level-up to the in-level root.
         XPLevels::_OnLevelUp.Subscribe([this] {
             ++levelUps;
             ui->OnLevelUp();
