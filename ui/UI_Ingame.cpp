@@ -8,8 +8,14 @@
 #include "foundation/Placeholder.h"
 #include "menus/TutorialManager.h"
 #include "ui/PopupManager.h"
+#include "hero/PlayerIngame.h"
+#include "ui/Joystick.h"
+#include "ui/Popup_Continue.h"
+#include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_Pause.h"
 #include "ui/UI_Generic.h"
+#include "ui/UI_LevelUpIndicator.h"
+#include "ui/UI_SkillDisplay.h"
 
 using namespace engine;
 
@@ -27,6 +33,14 @@ void UI_Ingame::Awake() {
     m_popupManager = GetComponent<::PopupManager>();
     m_camera = GetComponent<engine::Camera>();
     m_popupPause = GetComponentInChildren<::Popup_Pause>();
+    m_popupLevelUp = GetComponentInChildren<::Popup_LevelUp>();
+    m_popupLevelEnd = GetComponentInChildren<::Popup_LevelEnd>();
+    m_popupContinue = GetComponentInChildren<::Popup_Continue>();
+    m_popupExitToMenus = GetComponentInChildren<::Popup_ExitToMenus>();
+    m_joystick = GetComponentInChildren<::Joystick>();
+    m_skillDisplay = GetComponentInChildren<::UI_SkillDisplay>();
+    m_levelUpIndicator = GetComponentInChildren<::UI_LevelUpIndicator>();
+    m_tapToContinue = GetComponentInChildren<::UI_TapToContinue>();
     if (!m_popupManager) Debug::LogError("UI_Ingame on '" + gameObject()->name() + "' has no PopupManager");
 }
 
@@ -48,8 +62,10 @@ void UI_Ingame::OnQualityLevelChanged() {
     if (GameObject* overlays = m_themeOverlays.get()) overlays->SetActive(PerformanceManager::QualityLevel() == 1);
 }
 
-// Widget and popup steps land with their screens.
-void UI_Ingame::OnGameStart() { placeholder::NotBuilt("UI_Ingame::OnGameStart"); }
+// Widget steps land with their screens.
+void UI_Ingame::OnGameStart() {
+    if (::Joystick* j = m_joystick.get()) j->SetVisible(true);
+}
 
 void UI_Ingame::OnGateOpened() {
     switch (GameManager::GameMode()) {
@@ -68,18 +84,75 @@ void UI_Ingame::InitializeBoss(const std::vector<Destroyable*>&, const std::stri
     placeholder::NotBuilt("UI_Ingame::InitializeBoss");
 }
 void UI_Ingame::OnBossKilled() { placeholder::NotBuilt("UI_Ingame::OnBossKilled"); }
-void UI_Ingame::OnLevelUp() { placeholder::NotBuilt("UI_Ingame::OnLevelUp"); }
+void UI_Ingame::OnLevelUp() { StartRoutine(PollLevelUp()); }
 
-void UI_Ingame::OnSkillSelected(Skill*) {
+Routine UI_Ingame::PollLevelUp() {
+    Ref<UI_Ingame> self(this);
+    if (::UI_LevelUpIndicator* flash = m_levelUpIndicator.get()) flash->OnLevelUp();
+    float timer = 0.f;
+    for (;;) {
+        const ::PopupManager* m = m_popupManager.get();
+        const UI_Generic* overlay = UI_Generic::Instance();
+        const ::PopupManager* om = overlay ? overlay->PopupManager() : nullptr;
+        const PlayerIngame* hero = PlayerIngame::Instance();
+        if (hero && hero->Alive && m && m->Popups().empty() && !m->PopupActing() && timer >= 1.f && !m->Active() &&
+            !(om && om->Active())) {
+            ShowSkillPopup(Popup_LevelUp::Content::LevelUp);
+            co_return;
+        }
+        timer += Time::deltaTime();
+        co_await NextFrame{};
+        if (!self) co_return;
+    }
+}
+
+void UI_Ingame::ShowSkillPopup(Popup_LevelUp::Content content) {
+    ::Popup_LevelUp* popup = m_popupLevelUp.get();
+    ::PopupManager* m = m_popupManager.get();
+    if (!popup || !m) {
+        Debug::LogError("UI_Ingame: no level-up popup to open");
+        return;
+    }
+    // Every skill at its maximum: there is nothing to choose, so the run goes on without pausing.
+    if (!::Popup_LevelUp::HasSkillsToOffer()) {
+        Debug::LogWarning("UI_Ingame: no skill left to offer at this level-up");
+        return;
+    }
+    popup->SetContentType(content);
+    GameManager::PauseGame();
+    m->OpenPopup(popup, false, false);
+}
+
+void UI_Ingame::OnSkillSelected(Skill* skill) {
     if (::PopupManager* m = m_popupManager.get()) m->CloseTopPopup();
-    placeholder::NotBuilt("UI_Ingame::OnSkillSelected (skill card)");
+    if (::UI_SkillDisplay* card = m_skillDisplay.get()) card->Initialize(skill, true);
 }
 
 void UI_Ingame::OnVillagerRescued() { placeholder::NotBuilt("UI_Ingame::OnVillagerRescued"); }
-void UI_Ingame::ShowRevive() { placeholder::NotBuilt("UI_Ingame::ShowRevive"); }
-void UI_Ingame::OnRevive() { placeholder::NotBuilt("UI_Ingame::OnRevive"); }
-void UI_Ingame::ShowGameOver() { placeholder::NotBuilt("UI_Ingame::ShowGameOver"); }
-void UI_Ingame::OnQuestCompleted() { placeholder::NotBuilt("UI_Ingame::OnQuestCompleted"); }
+void UI_Ingame::ShowRevive() {
+    if (::Joystick* j = m_joystick.get()) j->SetVisible(false);
+    if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(m_popupContinue.get(), false, false);
+}
+
+void UI_Ingame::OnRevive() {
+    if (::Joystick* j = m_joystick.get()) j->SetVisible(true);
+    if (::UI_TapToContinue* tap = m_tapToContinue.get()) tap->Activate();
+}
+
+void UI_Ingame::ShowGameOver() {
+    ::Popup_LevelEnd* popup = m_popupLevelEnd.get();
+    if (!popup) return;
+    popup->SetCompleted(false);
+    if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(popup, false, false);
+}
+
+void UI_Ingame::OnQuestCompleted() {
+    if (::Joystick* j = m_joystick.get()) j->SetVisible(false);
+    ::Popup_LevelEnd* popup = m_popupLevelEnd.get();
+    if (!popup) return;
+    popup->SetCompleted(true);
+    if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(popup, false, false);
+}
 
 void UI_Ingame::OpenPausePopup() {
     ::PopupManager* m = m_popupManager.get();

@@ -11,8 +11,14 @@
 #include "engine/RectTransform.h"
 #include "engine/Routine.h"
 #include "foundation/SingletonBehaviour.h"
+#include "ui/Joystick.h"
 #include "ui/PopupManager.h"
+#include "ui/Popup_Continue.h"
+#include "ui/Popup_LevelEnd.h"
+#include "ui/Popup_LevelUp.h"
 #include "ui/Popup_Pause.h"
+#include "ui/UI_LevelUpIndicator.h"
+#include "ui/UI_SkillDisplay.h"
 
 class Destroyable;
 class Skill;
@@ -24,6 +30,14 @@ public:
 
     ::PopupManager* PopupManager() const { return m_popupManager.get(); }
     ::Popup_Pause* Popup_Pause() const { return m_popupPause.get(); }
+    ::Popup_LevelUp* Popup_LevelUp() const { return m_popupLevelUp.get(); }
+    ::Popup_LevelEnd* Popup_LevelEnd() const { return m_popupLevelEnd.get(); }
+    ::Popup_Continue* Popup_Continue() const { return m_popupContinue.get(); }
+    ::Popup_ExitToMenus* Popup_ExitToMenus() const { return m_popupExitToMenus.get(); }
+    ::Joystick* Joystick() const { return m_joystick.get(); }
+    ::UI_SkillDisplay* UI_SkillDisplay() const { return m_skillDisplay.get(); }
+    ::UI_LevelUpIndicator* UI_LevelUpIndicator() const { return m_levelUpIndicator.get(); }
+    ::UI_TapToContinue* UI_TapToContinue() const { return m_tapToContinue.get(); }
     engine::Camera* Camera() const { return m_camera.get(); }
     engine::RectTransform* EmptyParent() const { return m_emptyParent.get(); }
 
@@ -38,7 +52,12 @@ public:
     void InitializeBoss(const std::vector<Destroyable*>& bosses, const std::string& title);
     void OnBossKilled();
     void InitializeBoss(const std::vector<engine::Ref<Destroyable>>& bosses, const std::string& title);
+    // Starts one level-up poll.
     void OnLevelUp();
+    // Flashes, then waits until the hero is alive, both stacks are idle and a second of game
+    // time has passed; then opens the skill choice.
+    engine::Routine PollLevelUp();
+    void ShowSkillPopup(Popup_LevelUp::Content content);
     void OnSkillSelected(Skill* skill);
     void OnVillagerRescued();
     void ShowRevive();
@@ -61,6 +80,14 @@ private:
     void OnQualityLevelChanged();
     engine::Ref<::PopupManager> m_popupManager;
     engine::Ref<::Popup_Pause> m_popupPause;
+    engine::Ref<::Popup_LevelUp> m_popupLevelUp;
+    engine::Ref<::Popup_LevelEnd> m_popupLevelEnd;
+    engine::Ref<::Popup_Continue> m_popupContinue;
+    engine::Ref<::Popup_ExitToMenus> m_popupExitToMenus;
+    engine::Ref<::Joystick> m_joystick;
+    engine::Ref<::UI_SkillDisplay> m_skillDisplay;
+    engine::Ref<::UI_LevelUpIndicator> m_levelUpIndicator;
+    engine::Ref<::UI_TapToContinue> m_tapToContinue;
     engine::Ref<engine::Camera> m_camera;
     engine::Ref<engine::GameObject> m_buttonPause;
     engine::Ref<engine::RectTransform> m_emptyParent;

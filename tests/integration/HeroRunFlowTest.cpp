@@ -33,6 +33,10 @@
 #include "ui/UI_Ingame.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
+#include "ui/Joystick.h"
+#include "ui/UI_Ingame.h"
+#include "engine/Input.h"
+#include "engine/UITestDriver.h"
 
 using engine::GameObject; using engine::Player; using engine::Ref; using engine::Vector2; using engine::Vector3;
 using RT = LevelRoom::TYPE;
@@ -264,3 +268,54 @@ TEST_F(HeroRunFlow, TheHeroTakesABombByTouchAndOnlyATapInTheFieldWithNoPopupFire
 }
 
 }  // namespace
+
+// A drag injected through the engine's input steers the hero through the joystick in "Game".
+TEST_F(HeroRunFlow, AJoystickDragWalksTheHeroAndTheReleaseStopsIt) {
+    engine::SceneManager::LoadScene("Game");
+    ASSERT_TRUE(Player::RunUntil([] { return LoadingScreen::LoadingCompleted; }, 60));
+    PlayerIngame* hero = PlayerIngame::Instance();
+    ASSERT_TRUE(hero && UI_Ingame::Instance());
+    Joystick* stick = UI_Ingame::Instance()->Joystick();
+    ASSERT_TRUE(stick && stick->Pointer() && stick->Base());
+    PlayerCharacterIngame* model = hero->CharacterController.get();
+    ASSERT_NE(model, nullptr);
+    Player::RunFrames(60);  // land
+    // The walk stays in the open world: the battle room's arena is not entered.
+    for (auto* trigger : engine::World::FindObjectsOfType<Arena_StartTrigger>(true))
+        engine::World::DestroyImmediate(trigger->gameObject());
+    const Vector3 restKnob = stick->Pointer()->position();
+
+    // A tap without movement past the drag threshold neither grabs the stick nor walks.
+    const Vector3 before = hero->transform()->position();
+    engine::UITestDriver::TapAt({540, 700});
+    EXPECT_FALSE(stick->Active());
+    Player::RunFrames(10);
+    EXPECT_LT(Flat(before, hero->transform()->position()), 0.05f);
+
+    // Press, drag far up the screen and hold: the knob stays within reach of the base, upwards.
+    const Vector3 start = hero->transform()->position();
+    engine::UITestDriver::Press({540, 700});
+    for (int i = 1; i <= 10; ++i) engine::UITestDriver::MoveTo({540.f + 20.f * i, 700.f + 60.f * i});
+    ASSERT_TRUE(stick->Active());
+    for (int i = 0; i < 40; ++i) engine::UITestDriver::MoveTo({740, 1300});
+    const Vector3 offset = stick->Pointer()->position() - stick->Base()->position();
+    EXPECT_LE(glm::length(offset), Joystick::kMaxDistance + 1e-4f);
+    EXPECT_NEAR(glm::length(offset), Joystick::kMaxDistance, 1e-3f);
+    EXPECT_GT(offset.y, 2.f * offset.x);
+    EXPECT_GT(offset.x, 0.f);
+    EXPECT_EQ(model->State, STATE::Move);
+    const Vector3 walked = hero->transform()->position() - start;
+    EXPECT_GT(walked.z, 1.f);
+    EXPECT_GT(walked.z, 2.f * walked.x);
+
+    // The release puts the stick back and stands the hero still.
+    engine::UITestDriver::Release({740, 1300});
+    EXPECT_FALSE(stick->Active());
+    EXPECT_LT(glm::length(stick->Pointer()->position() - restKnob), 1e-3f);
+    Player::RunFrames(5);
+    EXPECT_NE(model->State, STATE::Move);
+    const Vector3 stopped = hero->transform()->position();
+    Player::RunFrames(20);
+    EXPECT_LT(Flat(stopped, hero->transform()->position()), 0.05f);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
