@@ -29,6 +29,14 @@ std::string LayerMask::LayerToName(int layer) {
     return Names()[static_cast<size_t>(layer)];
 }
 
+std::array<uint32_t, LayerMask::kLayerCount> LayerMask::ProjectCollisionIgnores() {
+    std::array<uint32_t, kLayerCount> ignore{};
+    // Shots never touch each other.
+    const int projectile = NameToLayer("Projectile");
+    ignore[static_cast<size_t>(projectile)] |= 1u << projectile;
+    return ignore;
+}
+
 uint32_t LayerMask::GetMask(std::initializer_list<const char*> names) {
     uint32_t m = 0;
     for (const char* n : names) {

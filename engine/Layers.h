@@ -1,5 +1,6 @@
 #pragma once
 // The project's 32 physics and render layers, and masks built from them.
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -13,6 +14,8 @@ public:
     static uint32_t GetMask(std::initializer_list<const char*> names);
     static constexpr int kLayerCount = 32;
     static constexpr uint32_t kEverything = 0xFFFFFFFFu;
+    // The project's collision table: per layer, the layers it never touches.
+    static std::array<uint32_t, kLayerCount> ProjectCollisionIgnores();
 };
 
 }  // namespace engine

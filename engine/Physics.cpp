@@ -1,5 +1,7 @@
 #include "engine/Physics.h"
 
+#include "engine/Layers.h"
+
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
@@ -114,7 +116,7 @@ struct World {
     Filter filter;
     Vector3 gravity{0.f, -9.81f, 0.f};
     bool hitTriggers = true;
-    uint32_t layerIgnore[32] = {};
+    std::array<uint32_t, LayerMask::kLayerCount> layerIgnore = LayerMask::ProjectCollisionIgnores();
     std::set<PairKey> ignoredPairs;
     std::vector<Collider*> colliders;
     std::vector<Rigidbody*> bodies;

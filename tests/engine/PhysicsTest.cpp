@@ -614,3 +614,23 @@ TEST_F(PhysicsTest, ReparentedColliderFollowsItsNewParentInQueries) {
 }
 
 }  // namespace
+
+TEST_F(PhysicsTest, TheProjectsTableKeepsShotsFromTouchingEachOtherOnly) {
+    const int shotLayer = LayerMask::NameToLayer("Projectile");
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(shotLayer, shotLayer));
+    EXPECT_FALSE(Physics::GetIgnoreLayerCollision(shotLayer, kEnemyLayer));
+    GameObject* shotA = Box("shotA", {0, 0, 0}, {1, 1, 1}, shotLayer, true);
+    auto* recA = shotA->AddComponent<Recorder>();
+    shotA->AddComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* shotB = Box("shotB", {0.2f, 0, 0}, {1, 1, 1}, shotLayer, true);
+    shotB->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Steps(2);
+    EXPECT_EQ(recA->enter, 0);
+    GameObject* enemy = Ball("enemy", {0, 0, 0.3f}, 0.5f, kEnemyLayer);
+    enemy->AddComponent<Rigidbody>()->set_isKinematic(true);
+    Steps(2);
+    EXPECT_EQ(recA->enter, 1);
+    // A reset keeps the project's table.
+    EngineReset::ResetAll();
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(shotLayer, shotLayer));
+}
