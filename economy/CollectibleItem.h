@@ -4,4 +4,7 @@
 
 class CollectibleItem : public engine::MonoBehaviour {
     ENGINE_TYPE(CollectibleItem, engine::MonoBehaviour)
+public:
+    // Seconds of the flight to the hero.
+    float m_collectAnimTime = 0.25f;
 };

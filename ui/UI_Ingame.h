@@ -1,6 +1,9 @@
 #pragma once
 // The root of a run's interface: its popup stack and canvas camera, and the one
 // entry point through which the flow steps reach the heads-up display.
+#include <string>
+#include <vector>
+
 #include "engine/Animation.h"
 #include "engine/Camera.h"
 #include "engine/Event.h"
@@ -10,7 +13,10 @@
 #include "foundation/SingletonBehaviour.h"
 #include "ui/PopupManager.h"
 #include "ui/Popup_Pause.h"
+#include "ui/UI_BossHealthBar.h"
+#include "ui/UI_IngameDisplays.h"
 
+class Destroyable;
 class Skill;
 
 class UI_Ingame : public SingletonBehaviour<UI_Ingame> {
@@ -20,6 +26,11 @@ public:
 
     ::PopupManager* PopupManager() const { return m_popupManager.get(); }
     ::Popup_Pause* Popup_Pause() const { return m_popupPause.get(); }
+    ::UI_BossHealthBar* UI_BossHealthBar() const { return m_bossHealthBar.get(); }
+    ::UI_BattleArenaDisplay* UI_BattleArenaDisplay() const { return m_battleArenaDisplay.get(); }
+    ::UI_GateDisplay* UI_GateDisplay() const { return m_gateDisplay.get(); }
+    ::UI_InfiniteStageDisplay* UI_InfiniteStageDisplay() const { return m_infiniteStageDisplay.get(); }
+    ::UI_VillagerRescuedIndicator* UI_VillagerRescuedIndicator() const { return m_villagerRescuedIndicator.get(); }
     engine::Camera* Camera() const { return m_camera.get(); }
     engine::RectTransform* EmptyParent() const { return m_emptyParent.get(); }
 
@@ -31,6 +42,8 @@ public:
     void OnGateOpened();
     void OnBattleArenaStart();
     void OnBattleArenaCompleted();
+    void InitializeBoss(const std::vector<engine::Ref<Destroyable>>& destroyables, const std::string& title);
+    void InitializeBoss(const std::vector<Destroyable*>& destroyables, const std::string& title);
     void OnBossKilled();
     void OnLevelUp();
     void OnSkillSelected(Skill* skill);
@@ -55,6 +68,11 @@ private:
     void OnQualityLevelChanged();
     engine::Ref<::PopupManager> m_popupManager;
     engine::Ref<::Popup_Pause> m_popupPause;
+    engine::Ref<::UI_BossHealthBar> m_bossHealthBar;
+    engine::Ref<::UI_BattleArenaDisplay> m_battleArenaDisplay;
+    engine::Ref<::UI_GateDisplay> m_gateDisplay;
+    engine::Ref<::UI_InfiniteStageDisplay> m_infiniteStageDisplay;
+    engine::Ref<::UI_VillagerRescuedIndicator> m_villagerRescuedIndicator;
     engine::Ref<engine::Camera> m_camera;
     engine::Ref<engine::GameObject> m_buttonPause;
     engine::Ref<engine::RectTransform> m_emptyParent;

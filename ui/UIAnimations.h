@@ -1,0 +1,32 @@
+#pragma once
+// Clip helpers of the heads-up widgets: play a clip by its own name, and the
+// banner pattern (show the object, play, wait until it stops, hide it).
+#include <string>
+
+#include "engine/Animation.h"
+#include "engine/Graphic.h"
+#include "engine/Routine.h"
+#include "foundation/GenericSFX.h"
+
+namespace engine {
+class AudioSource;
+}
+
+namespace uianim {
+
+// Registers the clip under its name when needed and plays it from the start.
+void Play(engine::Animation* animator, engine::AnimationClip* clip);
+bool Playing(engine::Animation* animator);
+// Waits frame by frame while the animator plays; ends early when it dies.
+engine::Routine WhilePlaying(engine::Ref<engine::Animation> animator);
+// Shows the animator's object, plays the clip, waits until it stops, hides the object.
+engine::Routine ShowPlayHide(engine::Ref<engine::Animation> animator, engine::Ref<engine::AnimationClip> clip);
+
+// Clears the image, then sets the named sprite; art that is not shipped stands as a named
+// runtime sprite (nothing is drawn). An empty name leaves the image cleared.
+void SetSprite(engine::Image* image, const std::string& name);
+
+// Plays one of the scene's named sounds; null without an audio manager, a sound table or a clip.
+engine::AudioSource* PlayGenericSFX(AudioClipData GenericSFX::*which, bool forcePlay);
+
+}  // namespace uianim
