@@ -49,10 +49,9 @@ UI_HealthBar* UI_HealthBarManager::GetHealthBar(const Destroyable* destroyable) 
 }
 
 void UI_HealthBarManager::OnDestroyableBecameActive(Destroyable* destroyable) {
-    if (!IsAlive(destroyable)) return;
+    if (!IsAlive(destroyable) || IsRegistered(destroyable)) return;
     // Actors destroyed without reporting themselves inactive leave nothing behind.
     std::erase_if(m_currentDestroyables, [](const Ref<Destroyable>& r) { return !r; });
-    if (IsRegistered(destroyable)) return;
     m_currentDestroyables.emplace_back(destroyable);
     if (!destroyable->HealthBarParams) return;
     UI_HealthBar* free = nullptr;
