@@ -44,6 +44,10 @@ UI_ItemDisplayIngame* UI_ItemDisplayIngameManager::FreeLabel() {
 }
 
 void UI_ItemDisplayIngameManager::OnItemFound(const ItemData& data, const Vector3& position) {
+    if (UI_ItemDisplayIngameManager* manager = Instance()) manager->DropWithLabels(data, position);
+}
+
+void UI_ItemDisplayIngameManager::DropWithLabels(const ItemData& data, const Vector3& position) {
     Item* item = data.Item.get();
     if (!item) return;
     FXManager* fx = FXManager::Instance();

@@ -21,9 +21,11 @@ public:
 
     void Start() override;
     // Gear drops one collectible; other items one per unit, each flying in over a second.
-    void OnItemFound(const ItemData& data, const engine::Vector3& position);
+    // Reached without an instance at hand; nothing happens while no run canvas exists.
+    static void OnItemFound(const ItemData& data, const engine::Vector3& position);
 
 private:
+    void DropWithLabels(const ItemData& data, const engine::Vector3& position);
     UI_ItemDisplayIngame* MakeLabel();
     UI_ItemDisplayIngame* FreeLabel();
     engine::Ref<engine::RectTransform> m_parent;

@@ -175,7 +175,7 @@ protected:
 TEST_F(DropLabelTest, CoinsDropOnePickupAndLabelPerUnitGearOne) {
     GenericItems* generic = Items::Generic();
     ASSERT_TRUE(generic && generic->Coin);
-    labels->OnItemFound(ItemData(generic->Coin.get(), 12), {1.f, 0.f, 4.f});
+    UI_ItemDisplayIngameManager::OnItemFound(ItemData(generic->Coin.get(), 12), {1.f, 0.f, 4.f});
     std::vector<UI_ItemDisplayIngame*> bound = Bound();
     ASSERT_EQ(bound.size(), 12u);
     EXPECT_EQ(labels->Pool().size(), 12u);  // grown from three
@@ -207,7 +207,7 @@ TEST_F(DropLabelTest, CoinsDropOnePickupAndLabelPerUnitGearOne) {
     const std::vector<ItemGear*> allGear = Items::AllGearOrEmpty();
     ASSERT_FALSE(allGear.empty());
     ItemGear* gear = allGear.front();
-    labels->OnItemFound(ItemData(gear, 3), {0.f, 0.f, 3.f});
+    UI_ItemDisplayIngameManager::OnItemFound(ItemData(gear, 3), {0.f, 0.f, 3.f});
     EXPECT_EQ(Bound().size(), 12u);
     EXPECT_EQ(labels->Pool().size(), 12u);
     EXPECT_EQ(first->CollectibleItem() != nullptr, true);
