@@ -4,4 +4,8 @@
 
 class SpawnIndicator : public engine::MonoBehaviour {
     ENGINE_TYPE(SpawnIndicator, engine::MonoBehaviour)
+public:
+    void Start() override { AlignToGround(); }
+    // Drops the marker onto the ground below it; unchanged without ground.
+    void AlignToGround();
 };

@@ -1,5 +1,6 @@
 #include "ui/UI_Ingame.h"
 
+#include "combat/Destroyable.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -41,6 +42,11 @@ void UI_Ingame::Awake() {
     m_skillDisplay = GetComponentInChildren<::UI_SkillDisplay>();
     m_levelUpIndicator = GetComponentInChildren<::UI_LevelUpIndicator>();
     m_tapToContinue = GetComponentInChildren<::UI_TapToContinue>();
+    m_bossHealthBar = GetComponentInChildren<::UI_BossHealthBar>();
+    m_battleArenaDisplay = GetComponentInChildren<::UI_BattleArenaDisplay>();
+    m_gateDisplay = GetComponentInChildren<::UI_GateDisplay>();
+    m_infiniteStageDisplay = GetComponentInChildren<::UI_InfiniteStageDisplay>();
+    m_villagerRescuedIndicator = GetComponentInChildren<::UI_VillagerRescuedIndicator>();
     if (!m_popupManager) Debug::LogError("UI_Ingame on '" + gameObject()->name() + "' has no PopupManager");
 }
 
@@ -69,21 +75,35 @@ void UI_Ingame::OnGameStart() {
 
 void UI_Ingame::OnGateOpened() {
     switch (GameManager::GameMode()) {
-        case GameManager::GAMEMODE::Default: placeholder::NotBuilt("UI_Ingame::OnGateOpened (stage banner)"); break;
-        case GameManager::GAMEMODE::Infinity: placeholder::NotBuilt("UI_Ingame::OnGateOpened (endless banner)"); break;
+        case GameManager::GAMEMODE::Default:
+            if (::UI_GateDisplay* d = m_gateDisplay.get()) d->OnGateOpened();
+            break;
+        case GameManager::GAMEMODE::Infinity:
+            if (::UI_InfiniteStageDisplay* d = m_infiniteStageDisplay.get()) d->OnGateOpened();
+            break;
         case GameManager::GAMEMODE::Gauntlet: break;
     }
 }
 
-void UI_Ingame::OnBattleArenaStart() { placeholder::NotBuilt("UI_Ingame::OnBattleArenaStart"); }
-void UI_Ingame::InitializeBoss(const std::vector<engine::Ref<Destroyable>>&, const std::string&) {
-    placeholder::NotBuilt("UI_Ingame::InitializeBoss");
+void UI_Ingame::OnBattleArenaStart() {
+    if (::UI_BattleArenaDisplay* d = m_battleArenaDisplay.get()) d->OnBattleStart();
 }
-void UI_Ingame::OnBattleArenaCompleted() { placeholder::NotBuilt("UI_Ingame::OnBattleArenaCompleted"); }
-void UI_Ingame::InitializeBoss(const std::vector<Destroyable*>&, const std::string&) {
-    placeholder::NotBuilt("UI_Ingame::InitializeBoss");
+
+void UI_Ingame::OnBattleArenaCompleted() {
+    if (::UI_BattleArenaDisplay* d = m_battleArenaDisplay.get()) d->OnBattleEnd();
 }
-void UI_Ingame::OnBossKilled() { placeholder::NotBuilt("UI_Ingame::OnBossKilled"); }
+
+void UI_Ingame::InitializeBoss(const std::vector<Ref<Destroyable>>& destroyables, const std::string& title) {
+    if (::UI_BossHealthBar* bar = m_bossHealthBar.get()) bar->InitializeBoss(destroyables, title);
+}
+
+void UI_Ingame::InitializeBoss(const std::vector<Destroyable*>& destroyables, const std::string& title) {
+    InitializeBoss(std::vector<Ref<Destroyable>>(destroyables.begin(), destroyables.end()), title);
+}
+
+void UI_Ingame::OnBossKilled() {
+    if (::UI_BossHealthBar* bar = m_bossHealthBar.get()) bar->OnBossDeath();
+}
 void UI_Ingame::OnLevelUp() { StartRoutine(PollLevelUp()); }
 
 Routine UI_Ingame::PollLevelUp() {
@@ -128,7 +148,9 @@ void UI_Ingame::OnSkillSelected(Skill* skill) {
     if (::UI_SkillDisplay* card = m_skillDisplay.get()) card->Initialize(skill, true);
 }
 
-void UI_Ingame::OnVillagerRescued() { placeholder::NotBuilt("UI_Ingame::OnVillagerRescued"); }
+void UI_Ingame::OnVillagerRescued() {
+    if (::UI_VillagerRescuedIndicator* flash = m_villagerRescuedIndicator.get()) flash->OnVillagerRescued();
+}
 void UI_Ingame::ShowRevive() {
     if (::Joystick* j = m_joystick.get()) j->SetVisible(false);
     if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(m_popupContinue.get(), false, false);

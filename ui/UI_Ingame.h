@@ -19,6 +19,8 @@
 #include "ui/Popup_Pause.h"
 #include "ui/UI_LevelUpIndicator.h"
 #include "ui/UI_SkillDisplay.h"
+#include "ui/UI_BossHealthBar.h"
+#include "ui/UI_IngameDisplays.h"
 
 class Destroyable;
 class Skill;
@@ -38,6 +40,11 @@ public:
     ::UI_SkillDisplay* UI_SkillDisplay() const { return m_skillDisplay.get(); }
     ::UI_LevelUpIndicator* UI_LevelUpIndicator() const { return m_levelUpIndicator.get(); }
     ::UI_TapToContinue* UI_TapToContinue() const { return m_tapToContinue.get(); }
+    ::UI_BossHealthBar* UI_BossHealthBar() const { return m_bossHealthBar.get(); }
+    ::UI_BattleArenaDisplay* UI_BattleArenaDisplay() const { return m_battleArenaDisplay.get(); }
+    ::UI_GateDisplay* UI_GateDisplay() const { return m_gateDisplay.get(); }
+    ::UI_InfiniteStageDisplay* UI_InfiniteStageDisplay() const { return m_infiniteStageDisplay.get(); }
+    ::UI_VillagerRescuedIndicator* UI_VillagerRescuedIndicator() const { return m_villagerRescuedIndicator.get(); }
     engine::Camera* Camera() const { return m_camera.get(); }
     engine::RectTransform* EmptyParent() const { return m_emptyParent.get(); }
 
@@ -49,9 +56,9 @@ public:
     void OnGateOpened();
     void OnBattleArenaStart();
     void OnBattleArenaCompleted();
-    void InitializeBoss(const std::vector<Destroyable*>& bosses, const std::string& title);
+    void InitializeBoss(const std::vector<engine::Ref<Destroyable>>& destroyables, const std::string& title);
+    void InitializeBoss(const std::vector<Destroyable*>& destroyables, const std::string& title);
     void OnBossKilled();
-    void InitializeBoss(const std::vector<engine::Ref<Destroyable>>& bosses, const std::string& title);
     // Starts one level-up poll.
     void OnLevelUp();
     // Flashes, then waits until the hero is alive, both stacks are idle and a second of game
@@ -88,6 +95,11 @@ private:
     engine::Ref<::UI_SkillDisplay> m_skillDisplay;
     engine::Ref<::UI_LevelUpIndicator> m_levelUpIndicator;
     engine::Ref<::UI_TapToContinue> m_tapToContinue;
+    engine::Ref<::UI_BossHealthBar> m_bossHealthBar;
+    engine::Ref<::UI_BattleArenaDisplay> m_battleArenaDisplay;
+    engine::Ref<::UI_GateDisplay> m_gateDisplay;
+    engine::Ref<::UI_InfiniteStageDisplay> m_infiniteStageDisplay;
+    engine::Ref<::UI_VillagerRescuedIndicator> m_villagerRescuedIndicator;
     engine::Ref<engine::Camera> m_camera;
     engine::Ref<engine::GameObject> m_buttonPause;
     engine::Ref<engine::RectTransform> m_emptyParent;

@@ -7,6 +7,10 @@
 #include "combat/CharacterStateController.h"
 #include "combat/Enemy.h"
 #include "combat/EnemyBehaviour.h"
+#include "ui/UI_DamageIndicator.h"
+#include "ui/UI_DamageIndicatorManager.h"
+#include "ui/UI_HealthBar.h"
+#include "ui/UI_HealthBarManager.h"
 #include "economy/Attributes.h"
 #include "economy/Item.h"
 #include "economy/PlayerGear.h"
@@ -105,6 +109,44 @@ protected:
     ::World* forest = nullptr;
     Level* level = nullptr;
 };
+
+// In "Game" the hero carries its bar; a damaged enemy near it gets one that goes when the enemy does.
+TEST_F(HeroRunFlow, ADamagedEnemyShowsABarAndNumbersThatLeaveWithIt) {
+    engine::SceneManager::LoadScene("Game");
+    ASSERT_TRUE(Player::RunUntil([] { return LoadingScreen::LoadingCompleted; }, 60));
+    PlayerIngame* hero = PlayerIngame::Instance();
+    UI_HealthBarManager* bars = UI_HealthBarManager::Instance();
+    ASSERT_TRUE(hero && bars && UI_DamageIndicatorManager::Instance());
+    Player::RunFrames(30);
+    UI_HealthBar* heroBar = bars->GetHealthBar(hero);
+    ASSERT_NE(heroBar, nullptr);
+    EXPECT_TRUE(heroBar->Visual()->activeSelf());
+    EXPECT_TRUE(heroBar->HealthText()->gameObject()->activeSelf());
+
+    Enemy* enemy = Spawn(hero->transform()->position() + Vector3(3.f, 0.f, 6.f), 300.f);
+    ASSERT_TRUE(StepUntil([&] { return enemy->Behaviour() && enemy->Behaviour()->BehaviourEnabled; }, 200));
+    UI_HealthBar* bar = bars->GetHealthBar(enemy);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(bar->Visual()->activeSelf());
+    enemy->ReceiveDamage(AttackData::GetData(::Team::Ally, 40.f, 0.f, DamageSourceType::Ranged), false);
+    EXPECT_EQ(bar->Slider()->value(), std::ceil(enemy->Health));
+    UI_DamageIndicator* number = nullptr;
+    for (const auto& n : UI_DamageIndicatorManager::Instance()->Indicators())
+        if (n && n->Source() == bar) number = n.get();
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->TextDamage()->text().front(), '-');
+
+    // Killed: the bar is released at once; the body goes and nothing refers to it.
+    Ref<Enemy> gone(enemy);
+    enemy->ReceiveDamage(AttackData::GetData(::Team::Ally, 1000.f, 0.f, DamageSourceType::Ranged), false);
+    EXPECT_EQ(bar->Destroyable(), nullptr);
+    EXPECT_FALSE(bar->Visual()->activeSelf());
+    engine::World::Destroy(enemy->gameObject());
+    Player::RunFrames(5);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(bars->GetHealthBar(hero), heroBar);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
 
 TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     engine::SceneManager::LoadScene("Game");
