@@ -168,7 +168,7 @@ Vector3 EnemyBehaviour_RandomApproach::GetApproachTarget() const { return HopTar
 engine::Routine EnemyBehaviour_RandomApproach::ApproachLogic() {
     while (OwnerAlive(*this)) {
         WalkTo(*this, GetApproachTarget());
-        co_await engine::WaitUntil([this] { return IsStopped(); });
+        if (!IsStopped()) co_await engine::WaitUntil([this] { return IsStopped(); });
         if (!OwnerAlive(*this)) co_return;
         SetState(*this, STATE::Idle);
         co_await engine::WaitForSeconds(RandomUtils::Range(m_stillSecondsMinMax.x, m_stillSecondsMinMax.y));
@@ -233,7 +233,7 @@ Vector3 EnemyBehaviour_RandomApproach_TimedProjectiles::GetApproachTarget() cons
 engine::Routine EnemyBehaviour_RandomApproach_TimedProjectiles::ApproachLogic() {
     while (OwnerAlive(*this)) {
         WalkTo(*this, GetApproachTarget());
-        co_await engine::WaitUntil([this] { return IsStopped(); });
+        if (!IsStopped()) co_await engine::WaitUntil([this] { return IsStopped(); });
         if (!OwnerAlive(*this)) co_return;
         SetState(*this, STATE::Idle);
         const float pause = RandomUtils::Range(m_stillSecondsMinMax.x, m_stillSecondsMinMax.y);
@@ -286,7 +286,7 @@ engine::Routine EnemyBehaviour_Jumper::JumpSequence() {
         if (Enemy) Enemy->AlignToGround();
         m_startPos.y = self->position().y;
         co_await engine::WaitForSeconds(RandomUtils::Range(m_jumpIntervalMinMax.x, m_jumpIntervalMinMax.y));
-        co_await engine::WaitWhile([this] { return IsFrozen(*this); });
+        if (IsFrozen(*this)) co_await engine::WaitWhile([this] { return IsFrozen(*this); });
 
         if (Agent) Agent->set_enabled(true);
         const Vector3 from = self->position();

@@ -113,7 +113,7 @@ engine::Routine EnemyBehaviour_Thrust::ThrustSequence() {
         co_await engine::NextFrame{};
     }
     if (m_delayBeforeThrust > kTurnTime) co_await engine::WaitForSeconds(m_delayBeforeThrust - kTurnTime);
-    co_await engine::WaitWhile([this] { return IsFrozen(*this); });
+    if (IsFrozen(*this)) co_await engine::WaitWhile([this] { return IsFrozen(*this); });
 
     if (m_thrustVFX) m_thrustVFX->Play();
     const Vector3 from = self->position();
@@ -131,7 +131,7 @@ engine::Routine EnemyBehaviour_Thrust::ThrustSequence() {
         }
         self->set_position(DashPoint(from, to, m_velocityCurve.Evaluate(t)));
         co_await engine::NextFrame{};
-        co_await engine::WaitWhile([this] { return IsFrozen(*this); });
+        if (IsFrozen(*this)) co_await engine::WaitWhile([this] { return IsFrozen(*this); });
     }
 
     ResumeAgent(*this);
@@ -223,7 +223,7 @@ Vector3 EnemyBehaviour_AvoidPlayer::SamplePositionToNavMesh(const Vector3& posit
 engine::Routine EnemyBehaviour_AvoidPlayer::AvoidanceSequence() {
     while (OwnerAlive(*this)) {
         WalkTo(*this, SamplePositionToNavMesh(GetMoveTarget()), true);
-        co_await engine::WaitUntil([this] { return IsStopped(); });
+        if (!IsStopped()) co_await engine::WaitUntil([this] { return IsStopped(); });
         if (!OwnerAlive(*this)) co_return;
         SetState(*this, STATE::Idle, true);
         co_await engine::WaitForSeconds(RandomUtils::Range(m_stillSecondsMinMax.x, m_stillSecondsMinMax.y));
@@ -323,7 +323,7 @@ engine::Routine EnemyBehaviour_IdleSummonAttackThrust::ThrustSequence() {
     if (Agent) Agent->set_enabled(false);
     for (float t = 0.f; t <= 1.f;) {
         TurnTowardHero(*this, t);
-        co_await engine::WaitWhile([this] { return IsFrozen(*this); });
+        if (IsFrozen(*this)) co_await engine::WaitWhile([this] { return IsFrozen(*this); });
         t += BlendStep(kTurnTime);
         co_await engine::NextFrame{};
     }
@@ -345,7 +345,7 @@ engine::Routine EnemyBehaviour_IdleSummonAttackThrust::ThrustSequence() {
             m_hitPlayer = true;
         }
         self->set_position(DashPoint(from, to, m_velocityCurve.Evaluate(t)));
-        co_await engine::WaitWhile([this] { return IsFrozen(*this); });
+        if (IsFrozen(*this)) co_await engine::WaitWhile([this] { return IsFrozen(*this); });
         t = zeroLength ? 2.f : t + engine::Time::deltaTime() * speedFactor;
         co_await engine::NextFrame{};
     }
