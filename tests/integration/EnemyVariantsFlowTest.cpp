@@ -117,7 +117,7 @@ TEST_F(EnemyVariantsFlow, EachVariantSensesTheHeroMovesByItsStepsAndStrikesWithI
         {"Enemy_SlimeSmall", 5.f, Keeps::Closes, true, 8.f, 0.f},          // chaser
         {"Enemy_Archer", 11.f, Keeps::Closes, true, 10.f, 0.f},            // random hops, arrows
         {"Enemy_Mushroom", 9.5f, Keeps::Closes, false, 12.f, 0.f},         // random hops, lobbed spores
-        {"Enemy_Slime", 2.f, Keeps::Home, false, 8.f, 0.f},                // jumper
+        {"Enemy_Yeti", 2.f, Keeps::Home, false, 8.f, 0.f},                 // jumper
         {"Enemy_Wolf", 7.f, Keeps::Closes, true, 8.f, 0.f},                // dasher
         {"Enemy_Sprite", 3.f, Keeps::Flees, false, 6.f, 0.f},              // fleeing target
         {"Enemy_Golem", 2.f, Keeps::Home, true, 12.f, 90.f},               // summon, attack and dash
@@ -159,14 +159,14 @@ TEST_F(EnemyVariantsFlow, EachVariantSensesTheHeroMovesByItsStepsAndStrikesWithI
         }
         hero->DamageReceived.Unsubscribe(token);
 
-        if (v.keeps != Keeps::Flees) EXPECT_TRUE(sensed);
-        if (v.keeps == Keeps::Closes) EXPECT_TRUE(inAttackRange);
+        EXPECT_TRUE(sensed || v.keeps == Keeps::Flees);  // the fleeing target never senses
+        EXPECT_TRUE(inAttackRange || v.keeps != Keeps::Closes);
         switch (v.keeps) {
             case Keeps::Closes: EXPECT_LT(nearest, start - 0.1f); break;  // until the hero is in attack range
             case Keeps::Home: EXPECT_LT(farthestFromHome, 4.5f); break;
             case Keeps::Flees: EXPECT_GT(farthest, start + 1.5f); break;
         }
-        if (v.strikes) EXPECT_FALSE(hits.empty());
+        EXPECT_TRUE(!hits.empty() || !v.strikes);
         for (float h : hits) {
             const bool fromSheet = std::abs(h - sheet * mul) < 1e-3f;
             const bool fromField = v.fieldDamage > 0.f && std::abs(h - v.fieldDamage * mul) < 1e-3f;
