@@ -67,8 +67,7 @@ void Enemy::Initialize(::Team team, float initDelay) {
     }
     if (m_rewardOnDeathTemplate && !m_rewardOnDeath)
         m_rewardOnDeath = RewardManager::InstantiateReward(m_rewardOnDeathTemplate.get(), transform());
-    engine::Vector3 pos = WorldManager::ToGround(transform()->position());
-    transform()->set_position(WorldManager::ClosestPointOnNavMesh(pos));
+    AlignToGround();
     WorldManager::DisableShadowReceivanceOnAllChildren(gameObject());
     float delay = initDelay;
     if (States) {
@@ -123,6 +122,11 @@ void Enemy::OnDeath() {
             audio->PlaySFX(sounds->EnemyDeath, true);
         }
     if (behaviour) behaviour->DeInitialize();
+}
+
+void Enemy::AlignToGround() {
+    const engine::Vector3 pos = WorldManager::ToGround(transform()->position());
+    transform()->set_position(WorldManager::ClosestPointOnNavMesh(pos));
 }
 
 void Enemy::Knockback(const engine::Vector3& dir, float multiplier) {

@@ -40,6 +40,8 @@ public:
     float AddedDamage() const;
     void Knockback(const engine::Vector3& dir, float multiplier);
     void OnFreeze(float time, float speedMul);
+    // Puts the enemy on the ground, then on the nearest point of the navigation surface.
+    void AlignToGround();
     void DeInitialize() { Initialized = false; }
 
     void Update() override;
