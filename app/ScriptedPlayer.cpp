@@ -40,14 +40,22 @@ constexpr float kDragReach = 0.12f;
 constexpr double kStuckSeconds = 2.0;
 constexpr float kStuckDistance = 0.3f;
 constexpr double kSidestepSeconds = 0.8;
+constexpr int kFindFrames = 30;
+constexpr int kDecideFrames = 6;
 
 float FlatDistance(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
 
 template <class T>
-T* FirstOpen() {
-    for (T* p : engine::World::FindObjectsOfType<T>())
-        if (p->IsOpen()) return p;
-    return nullptr;
+void FindOnce(engine::Ref<T>& slot) {
+    if (slot) return;
+    const auto found = engine::World::FindObjectsOfType<T>(true);
+    if (!found.empty()) slot = found.front();
+}
+
+template <class T>
+T* IfOpen(const engine::Ref<T>& popup) {
+    T* p = popup.get();
+    return p && p->IsOpen() ? p : nullptr;
 }
 }  // namespace
 
@@ -80,13 +88,22 @@ bool ScriptedPlayer::TapElement(const engine::GameObject* element) {
     return true;
 }
 
+void ScriptedPlayer::FindPopups() {
+    if (m_levelEnd && m_revive && m_levelUp && m_tapCatcher) return;
+    if (m_findCooldown-- > 0) return;
+    m_findCooldown = kFindFrames;
+    FindOnce(m_levelEnd);
+    FindOnce(m_revive);
+    FindOnce(m_levelUp);
+    FindOnce(m_tapCatcher);
+}
+
 bool ScriptedPlayer::HandlePopups() {
-    Popup_LevelEnd* end = FirstOpen<Popup_LevelEnd>();
-    Popup_Continue* revive = FirstOpen<Popup_Continue>();
-    Popup_LevelUp* levelUp = FirstOpen<Popup_LevelUp>();
-    UI_TapToContinue* tapCatcher = nullptr;
-    for (UI_TapToContinue* t : engine::World::FindObjectsOfType<UI_TapToContinue>())
-        if (t->Shown()) tapCatcher = t;
+    FindPopups();
+    Popup_LevelEnd* end = IfOpen(m_levelEnd);
+    Popup_Continue* revive = IfOpen(m_revive);
+    Popup_LevelUp* levelUp = IfOpen(m_levelUp);
+    UI_TapToContinue* tapCatcher = m_tapCatcher && m_tapCatcher->Shown() ? m_tapCatcher.get() : nullptr;
     if (!end && !revive && !levelUp && !tapCatcher) return false;
 
     // The joystick finger lifts before anything is tapped.
@@ -195,15 +212,30 @@ void ScriptedPlayer::Walk(const Vector3& worldDirection) {
 
 void ScriptedPlayer::Tick() {
     if (m_tapCooldown > 0) --m_tapCooldown;
-    if (HandlePopups()) return;
+    if (HandlePopups()) {
+        m_decideCooldown = 0;
+        return;
+    }
     PlayerIngame* hero = PlayerIngame::Instance();
-    const std::optional<Vector3> goal = Goal();
-    if (!hero || !goal) {
+    if (!hero) {
         Release();
         return;
     }
     const Vector3 at = hero->transform()->position();
     const double now = engine::Time::timeAsDouble();
+    if (m_decideCooldown-- <= 0) {
+        m_decideCooldown = kDecideFrames;
+        m_direction.reset();
+        if (const std::optional<Vector3> goal = Goal()) {
+            Vector3 toward = Steer(at, *goal) - at;
+            toward.y = 0.f;
+            if (glm::length(toward) > 1e-3f) m_direction = glm::normalize(toward);
+        }
+    }
+    if (!m_direction || !hero->Alive) {
+        Release();
+        return;
+    }
     if (m_finger != Finger::Dragging || FlatDistance(at, m_lastProgressPos) > kStuckDistance) {
         m_lastProgressPos = at;
         m_lastProgressTime = now;
@@ -214,13 +246,7 @@ void ScriptedPlayer::Tick() {
         m_lastProgressPos = at;
         m_lastProgressTime = now;
     }
-    Vector3 toward = Steer(at, *goal) - at;
-    toward.y = 0.f;
-    if (glm::length(toward) < 1e-3f) {
-        Release();
-        return;
-    }
-    toward = glm::normalize(toward);
+    Vector3 toward = *m_direction;
     if (now < m_sidestepUntil) toward = Vector3(toward.z, 0.f, -toward.x) * m_sidestepSign;
     Walk(toward);
 }

@@ -7,8 +7,12 @@
 #include <optional>
 
 #include "engine/Math.h"
+#include "engine/Object.h"
 
-class Popup;
+class Popup_Continue;
+class Popup_LevelEnd;
+class Popup_LevelUp;
+class UI_TapToContinue;
 namespace engine {
 class GameObject;
 }
@@ -27,6 +31,8 @@ private:
 
     // Returns true when a popup took this frame's input.
     bool HandlePopups();
+    // Looks the popups up again, a few times a second, while any is missing.
+    void FindPopups();
     // Taps an interface element over two frames; returns false when it has no screen point.
     bool TapElement(const engine::GameObject* element);
     // Where the hero should walk next; none to stand still.
@@ -35,6 +41,15 @@ private:
     engine::Vector3 Steer(const engine::Vector3& from, const engine::Vector3& target) const;
     void Walk(const engine::Vector3& worldDirection);
     engine::Vector2 TouchStart() const;
+
+    engine::Ref<Popup_LevelEnd> m_levelEnd;
+    engine::Ref<Popup_Continue> m_revive;
+    engine::Ref<Popup_LevelUp> m_levelUp;
+    engine::Ref<UI_TapToContinue> m_tapCatcher;
+    int m_findCooldown = 0;
+    // The way to walk is decided a few times a second, as a person glances at the screen.
+    int m_decideCooldown = 0;
+    std::optional<engine::Vector3> m_direction;
 
     Finger m_finger = Finger::Up;
     engine::Vector2 m_base{0.f};
