@@ -13,9 +13,12 @@
 #include "economy/Progress.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
+#include "foundation/GameManager.h"
+#include "foundation/GenericGameEvents.h"
 #include "foundation/Initializer.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
+#include "hero/PlayerIngame.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -91,5 +94,38 @@ TEST_P(SlowWholeRun, TheFirstLevelEndsCleanlyAndGrantsItsLootOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SlowWholeRun, ::testing::Values(1u, 2u, 3u));
+
+// A hero left with one hit point after the first arena falls to the boss: the player declines the revive.
+using SlowWholeRunFall = SlowWholeRun;
+
+TEST_P(SlowWholeRunFall, AFallenHeroDeclinesTheReviveAndTheRunEndsInAGameOver) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "a whole run is played in the release build";
+#endif
+    engine::Player::Boot("Init");
+    engine::Player::Step();
+    int deaths = 0, revives = 0;
+    const auto weaken = GenericGameEvents::BattleArenaCompleted.Subscribe([] {
+        if (PlayerIngame* hero = PlayerIngame::Instance()) hero->SetHP(1.f, hero->MaxHealth);
+    });
+    const auto over = GenericGameEvents::GameOver.Subscribe([&] {
+        const GameManager* game = GameManager::Instance();
+        if (game && game->Revived) ++revives;
+        ++deaths;
+    });
+
+    const arvelle::RunSummary run = arvelle::PlayCampaignRun(1, 1, kFrameCap, false);
+    GenericGameEvents::BattleArenaCompleted.Unsubscribe(weaken);
+    GenericGameEvents::GameOver.Unsubscribe(over);
+
+    EXPECT_EQ(run.result, arvelle::RunSummary::Result::GameOver) << arvelle::ResultName(run.result);
+    EXPECT_EQ(deaths, 1);
+    EXPECT_EQ(revives, 0);
+    EXPECT_TRUE(run.lootGranted);
+    EXPECT_EQ(grants, 1);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Seed, SlowWholeRunFall, ::testing::Values(4u));
 
 }  // namespace
