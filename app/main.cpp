@@ -38,6 +38,8 @@ bool ParseInt(const char* s, long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Progress lines and log lines appear in order even when the output is piped.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string scene = "Init";
     long long frames = -1;
     bool checkContent = false;
