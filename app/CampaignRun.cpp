@@ -29,8 +29,9 @@
 namespace arvelle {
 
 namespace {
-// Frames the level-end popup gets to show after the result, so its loot reveal runs.
+// Frames played after the result: at most kEndFrames, or a second once the level-end popup is open.
 constexpr int64_t kEndFrames = 300;
+constexpr int64_t kEndFramesShown = 60;
 
 const char* RoomTypeName(LevelRoom::TYPE t) {
     switch (t) {
@@ -48,7 +49,7 @@ const char* RoomTypeName(LevelRoom::TYPE t) {
 }
 
 // The room whose stretch along z holds the hero, or null.
-const LevelRoom* RoomAt(float z) {
+LevelRoom* RoomAt(float z) {
     LevelManager* level = LevelManager::Instance();
     if (!level) return nullptr;
     for (const auto& room : level->m_levelRooms)
@@ -88,9 +89,9 @@ public:
     // Per-frame checks for what raises no event: rooms and skills.
     void Poll() {
         if (const PlayerIngame* hero = PlayerIngame::Instance()) {
-            const LevelRoom* room = RoomAt(hero->transform()->position().z);
+            LevelRoom* room = RoomAt(hero->transform()->position().z);
             if (room && room != m_room.get()) {
-                m_room = const_cast<LevelRoom*>(room);
+                m_room = room;
                 ++m_summary.roomsEntered;
                 Say("room " + std::to_string(m_summary.roomsEntered) + " entered: " + room->ID + " (" +
                     RoomTypeName(room->Type()) + ")");
@@ -176,14 +177,13 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print) 
                     WorldManager::Level() ? WorldManager::Level()->ID().c_str() : "?");
     ScriptedPlayer player;
     const double start = engine::Time::timeAsDouble();
-    int64_t endFrames = -1;
+    int64_t endFrames = 0;
     for (; summary.frames < maxFrames; ++summary.frames) {
         if (summary.result != RunSummary::Result::NotStarted) {
-            // The result is in: let the level-end popup play, then stop.
-            if (endFrames < 0) endFrames = 0;
+            // The result is in: let the level-end popup open, then stop.
             bool shown = false;
             for (const Popup_LevelEnd* p : engine::World::FindObjectsOfType<Popup_LevelEnd>()) shown |= p->IsOpen();
-            if (++endFrames > kEndFrames || (shown && endFrames > 60)) break;
+            if (++endFrames > kEndFrames || (shown && endFrames > kEndFramesShown)) break;
         }
         player.Tick();
         engine::Player::Step();
