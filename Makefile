@@ -1,7 +1,9 @@
 # Entry points: make run, make test, make bench.
 JOBS ?= $(shell nproc)
+WORLD ?= 1
+LEVEL ?= 1
 FRAMES ?= 600
-SCENE ?= Game
+SCENE ?=
 ARGS ?=
 
 .PHONY: deps configure-debug configure-release build-debug build-release run test bench clean
@@ -21,9 +23,14 @@ build-debug: configure-debug
 build-release: configure-release
 	@cmake --build --preset release -j $(JOBS)
 
-# Runs the game headless on the virtual clock.
+# Plays a campaign level headless on the virtual clock with the scripted player;
+# with SCENE set, runs that scene for FRAMES frames instead.
 run: build-release
+ifeq ($(SCENE),)
+	@build/release/arvelle --play $(WORLD) $(LEVEL) $(ARGS)
+else
 	@build/release/arvelle --scene $(SCENE) --frames $(FRAMES) $(ARGS)
+endif
 
 # Builds with sanitizers and runs every test; long whole-run tests also run in the release build.
 test: build-debug build-release

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/CampaignRun.h"
 #include "engine/Application.h"
 #include "engine/ContentCheck.h"
 #include "engine/Log.h"
@@ -17,6 +18,8 @@ void Usage() {
     std::printf(
         "usage: arvelle [options]\n"
         "  --scene NAME       scene to run after the start-up scene \"Init\" (default Init)\n"
+        "  --play W L         play level L of world W of the campaign with the scripted player;\n"
+        "                     exits 0 when the level is completed (--frames caps the run)\n"
         "  --frames N         run N frames, then stop (default: until the game quits)\n"
         "  --seed S           seed every random generator with S\n"
         "  --data-dir DIR     folder of the local stores\n"
@@ -35,9 +38,12 @@ bool ParseInt(const char* s, long long& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Progress lines and log lines appear in order even when the output is piped.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string scene = "Init";
     long long frames = -1;
     bool checkContent = false;
+    long long playWorld = 0, playLevel = 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -53,6 +59,12 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--scene") {
             scene = next("--scene");
+        } else if (a == "--play") {
+            if (!ParseInt(next("--play"), playWorld) || !ParseInt(next("--play"), playLevel) || playWorld < 1 ||
+                playLevel < 1) {
+                std::fprintf(stderr, "arvelle: --play takes a world and a level number, from 1\n");
+                return 2;
+            }
         } else if (a == "--frames") {
             if (!ParseInt(next("--frames"), n) || n < 0) {
                 std::fprintf(stderr, "arvelle: --frames takes a whole number\n");
@@ -94,6 +106,19 @@ int main(int argc, char** argv) {
         for (auto& e : errors) std::fprintf(stderr, "content: %s\n", e.c_str());
         std::printf("content check: %d files, %zu problems\n", engine::ContentCheck::filesChecked(), errors.size());
         return errors.empty() ? 0 : 1;
+    }
+
+    if (playWorld > 0) {
+        std::printf("arvelle: seed %llu, campaign world %lld level %lld\n",
+                    static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()), playWorld, playLevel);
+        engine::Player::Boot("Init");
+        engine::Player::Step();
+        // A day of game time unless --frames says otherwise.
+        const long long cap = frames >= 0 ? frames : 60LL * 60 * 60 * 24;
+        const arvelle::RunSummary run = arvelle::PlayCampaignRun(static_cast<int>(playWorld),
+                                                                 static_cast<int>(playLevel), cap, true);
+        engine::Player::Quit();
+        return run.result == arvelle::RunSummary::Result::Completed ? 0 : 1;
     }
 
     std::printf("arvelle: seed %llu, scene %s\n", static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()),

@@ -1535,7 +1535,18 @@ struct SweepCallback : btCollisionWorld::ConvexResultCallback {
     float length, radius;
     bool found = false;
     RaycastHit hit;
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // Skips the narrow phase of an object whose colliders the filter refuses or the sphere starts inside:
+    // they are dropped after it anyway, and a sweep that starts inside a shape ends in Bullet's costly
+    // penetration search.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!o) return true;
+        bool any = false;
+        physics_detail::World::ForEachCollider(o, [&](const Collider* c) {
+            any = any || (W().Accept(c, f.mask, f.q) && !StartsInside(c, origin, radius));
+        });
+        return any;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = physics_detail::World::Resolve(r.m_hitCollisionObject, index);

@@ -1,10 +1,33 @@
 #include "foundation/Initializer.h"
 
+#include "economy/Item.h"
+#include "economy/Items.h"
+#include "economy/PlayerGear.h"
+#include "economy/PlayerInventory.h"
+#include "engine/Log.h"
 #include "engine/Player.h"
 #include "levels/WorldManager.h"
 
 bool Initializer::DebugSceneInUse() {
     return !DebugGameAreaScene.empty() || !WorldManager::World() || !WorldManager::Level();
+}
+
+void Initializer::EnsurePlayerHasDefaultItems() {
+    Items* items = Items::Instance();
+    if (!items) {
+        engine::Debug::LogError("Initializer: no item registry; default items not granted");
+        return;
+    }
+    for (const auto& entry : items->m_defaultItems) {
+        Item* item = entry.get();
+        if (!item || PlayerInventory::GetItemData(item).Quantity > 0) continue;
+        if (auto* gear = item->GetComponent<ItemGear>()) {
+            item->SetAsNotNew();
+            PlayerGear::EquipGear(gear, 0);
+        }
+        PlayerInventory::AddItems(ItemData(item, 1), PlayerInventory::EVENT::receive_as_reward,
+                                  PlayerInventory::MOVEMENT_REASON_NAME::default_items, true);
+    }
 }
 
 namespace {

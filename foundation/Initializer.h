@@ -17,4 +17,7 @@ public:
 
     // True when a debug scene is named or no world or level is current.
     static bool DebugSceneInUse();
+
+    // Gives one of every default item the player owns none of; default gear is also equipped.
+    static void EnsurePlayerHasDefaultItems();
 };

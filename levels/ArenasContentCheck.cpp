@@ -1,5 +1,6 @@
 // The battle arenas as part of the content check: each world's library holds usable layouts, and every
-// arena of its battle and miniboss rooms can start, place a layout and, as a miniboss arena, name its bosses.
+// arena of its battle and miniboss rooms can start, place a layout and, as a miniboss arena, name its bosses;
+// every boss room's arena can start.
 #include <functional>
 #include <set>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/ContentCheck.h"
 #include "engine/Resources.h"
 #include "engine/Serialization.h"
+#include "levels/Level.h"
 #include "levels/World.h"
 
 namespace {
@@ -83,6 +85,17 @@ void CheckRoom(const std::string& name, std::vector<std::string>& errors) {
         });
 }
 
+// A boss room's arena starts from its own trigger, before the battle trigger wakes the boss.
+void CheckBossRoom(const std::string& name, std::vector<std::string>& errors) {
+    const Json* scene = Scene(name, errors);
+    if (!scene) return;
+    for (const Json& root : (*scene)["objects"])
+        Walk(root, [&](const Json& o) {
+            if (Component(o, "QuestArena") && Count(o, "Arena_StartTrigger") == 0)
+                errors.push_back("Scenes/" + name + ": boss arena " + o.value("name", "?") + " has no start trigger");
+        });
+}
+
 void Check(std::vector<std::string>& errors) {
     auto* root = engine::Resources::Load<engine::GameObject>("Templates/Worlds");
     if (!root) return;  // reported by the worlds check
@@ -93,6 +106,9 @@ void Check(std::vector<std::string>& errors) {
         for (const auto* list : {&world->BattleScenes, &world->MinibossScenes})
             for (const auto& name : *list)
                 if (seen.insert(name).second) CheckRoom(name, errors);
+        for (const Level* level : world->Levels)
+            if (const ::Quest* quest = level ? level->Quest() : nullptr; quest && seen.insert(quest->SceneName).second)
+                CheckBossRoom(quest->SceneName, errors);
     }
 }
 

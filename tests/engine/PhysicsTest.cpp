@@ -227,6 +227,29 @@ TEST_F(PhysicsTest, SphereCastHitsWhatARayMissesAndSkipsItsOwnStartingCollider) 
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.4f, {0, 0, 0}, hit, 5.f));  // no direction
 }
 
+// A body of several colliders: the part a cast starts in is skipped, the others still count, and a body the
+// mask leaves out is passed through.
+TEST_F(PhysicsTest, SphereCastFromInsideABodySkipsOnlyThePartItStartsIn) {
+    GameObject* body = GameObject::Create("body");
+    body->AddComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* core = Box("core", {0, 0, 0}, {1, 2, 1});
+    GameObject* shield = Box("shield", {0, 0, 3}, {2, 2, 0.5f});
+    core->transform()->SetParent(body->transform());
+    shield->transform()->SetParent(body->transform());
+    Box("wall", {0, 0, 8}, {4, 4, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 20.f, LayerMask::kEverything, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "shield");
+    EXPECT_NEAR(hit.distance, 2.75f - 0.3f, 0.02f);
+
+    core->set_layer(kPlayerLayer);
+    shield->set_layer(kPlayerLayer);
+    const uint32_t notPlayer = LayerMask::kEverything & ~(1u << kPlayerLayer);
+    ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.3f, {0, 0, 1}, hit, 20.f, notPlayer, QueryTriggerInteraction::Collide));
+    EXPECT_EQ(hit.collider->gameObject()->name(), "wall");
+    EXPECT_NEAR(hit.distance, 7.5f - 0.3f, 0.02f);
+}
+
 TEST_F(PhysicsTest, OverlapSphereFillsTheCallersBufferAndReturnsTheCount) {
     for (int i = 0; i < 150; ++i)
         Ball("enemy", {static_cast<float>(i % 15) * 0.6f - 4.f, 0, static_cast<float>(i / 15) * 0.6f - 3.f}, 0.25f, kEnemyLayer,

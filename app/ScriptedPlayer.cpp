@@ -1,0 +1,254 @@
+#include "app/ScriptedPlayer.h"
+
+#include <cmath>
+#include <vector>
+
+#include "combat/Enemy.h"
+#include "combat/QuestBoss.h"
+#include "engine/Application.h"
+#include "engine/EventSystem.h"
+#include "engine/Input.h"
+#include "engine/Navigation.h"
+#include "engine/Time.h"
+#include "engine/UITestDriver.h"
+#include "hero/IngameCamera.h"
+#include "hero/PlayerIngame.h"
+#include "hero/PlayerRangeDetection.h"
+#include "levels/LevelManager.h"
+#include "levels/LevelRoom.h"
+#include "levels/QuestEndPedestal.h"
+#include "ui/Button_Skill.h"
+#include "ui/Popup_Continue.h"
+#include "ui/Popup_LevelEnd.h"
+#include "ui/Popup_LevelUp.h"
+
+using engine::Input;
+using engine::Vector2;
+using engine::Vector3;
+
+namespace arvelle {
+
+namespace {
+// Enemies this close are worth walking to; farther ones are left for later.
+constexpr float kChaseRange = 30.f;
+// Frames between two taps, so a slow popup is not tapped twice.
+constexpr int kTapCooldownFrames = 20;
+// Joystick gestures, in screen heights.
+constexpr float kDragStart = 0.03f;
+constexpr float kDragReach = 0.12f;
+// Seconds of walking without this much progress count as stuck.
+constexpr double kStuckSeconds = 2.0;
+constexpr float kStuckDistance = 0.3f;
+constexpr double kSidestepSeconds = 0.8;
+constexpr int kFindFrames = 30;
+constexpr int kDecideFrames = 6;
+
+float FlatDistance(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
+
+template <class T>
+void FindOnce(engine::Ref<T>& slot) {
+    if (slot) return;
+    const auto found = engine::World::FindObjectsOfType<T>(true);
+    if (!found.empty()) slot = found.front();
+}
+
+template <class T>
+T* IfOpen(const engine::Ref<T>& popup) {
+    T* p = popup.get();
+    return p && p->IsOpen() ? p : nullptr;
+}
+}  // namespace
+
+Vector2 ScriptedPlayer::TouchStart() const {
+    const float w = static_cast<float>(engine::Screen::width());
+    const float h = static_cast<float>(engine::Screen::height());
+    // The lower middle of the screen, or the first nearby spot no interface element covers.
+    for (float y : {0.3f, 0.4f, 0.2f, 0.5f}) {
+        const Vector2 p(w * 0.5f, h * y);
+        std::vector<engine::RaycastResult> hits;
+        if (engine::EventSystem::current()) engine::EventSystem::RaycastAll(p, hits);
+        if (hits.empty()) return p;
+    }
+    return {w * 0.5f, h * 0.3f};
+}
+
+void ScriptedPlayer::Release() {
+    if (m_finger == Finger::Up) return;
+    Input::InjectPointerUp(m_pointer);
+    m_finger = Finger::Up;
+}
+
+bool ScriptedPlayer::TapElement(const engine::GameObject* element) {
+    Vector2 p;
+    if (!element || !engine::UITestDriver::ScreenPointOf(element, p)) return false;
+    // A press and its release queued together: the release lands a frame later.
+    Input::InjectPointerDown(p);
+    Input::InjectPointerUp(p);
+    m_tapCooldown = kTapCooldownFrames;
+    return true;
+}
+
+void ScriptedPlayer::FindPopups() {
+    if (m_levelEnd && m_revive && m_levelUp && m_tapCatcher) return;
+    if (m_findCooldown-- > 0) return;
+    m_findCooldown = kFindFrames;
+    FindOnce(m_levelEnd);
+    FindOnce(m_revive);
+    FindOnce(m_levelUp);
+    FindOnce(m_tapCatcher);
+}
+
+bool ScriptedPlayer::HandlePopups() {
+    FindPopups();
+    Popup_LevelEnd* end = IfOpen(m_levelEnd);
+    Popup_Continue* revive = IfOpen(m_revive);
+    Popup_LevelUp* levelUp = IfOpen(m_levelUp);
+    UI_TapToContinue* tapCatcher = m_tapCatcher && m_tapCatcher->Shown() ? m_tapCatcher.get() : nullptr;
+    if (!end && !revive && !levelUp && !tapCatcher) return false;
+
+    // The joystick finger lifts before anything is tapped.
+    if (m_finger != Finger::Up) {
+        Release();
+        return true;
+    }
+    if (m_tapCooldown > 0 || end) return true;
+    if (revive) {
+        engine::Transform* decline = revive->transform()->Find("Content/DeclineButton");
+        TapElement(decline ? decline->gameObject() : nullptr);
+    } else if (levelUp) {
+        if (!levelUp->AllowSelect() || levelUp->SkillButtons().empty()) return true;
+        Button_Skill* first = levelUp->SkillButtons().front().get();
+        if (first && !first->Shuffling() && first->gameObject()->activeInHierarchy()) TapElement(first->gameObject());
+    } else if (tapCatcher) {
+        TapElement(tapCatcher->gameObject());
+    }
+    return true;
+}
+
+Vector3 ScriptedPlayer::Steer(const Vector3& from, const Vector3& target) const {
+    engine::NavMeshPath path;
+    if (engine::NavMesh::CalculatePath(from, target, engine::NavMesh::AllAreas, path))
+        for (const Vector3& corner : path.corners)
+            if (FlatDistance(corner, from) > 0.5f) return corner;
+    return target;
+}
+
+std::optional<Vector3> ScriptedPlayer::Goal() {
+    PlayerIngame* hero = PlayerIngame::Instance();
+    if (!hero || !hero->Alive) return std::nullopt;
+    const Vector3 at = hero->transform()->position();
+
+    // A target in range: stand still and let the hero shoot.
+    if (hero->Detection && hero->Detection->NearestCharacter && hero->Detection->NearestCharacter->Alive)
+        return std::nullopt;
+
+    // Otherwise walk to the nearest living enemy or boss in sight.
+    std::optional<Vector3> nearest;
+    float best = kChaseRange;
+    auto consider = [&](const Character* c) {
+        if (!c->Alive || !c->gameObject()->activeInHierarchy()) return;
+        const Vector3 p = c->transform()->position();
+        if (const float d = FlatDistance(p, at); d < best) {
+            best = d;
+            nearest = p;
+        }
+    };
+    for (const Enemy* e : engine::World::FindObjectsOfType<Enemy>()) consider(e);
+    for (const QuestBoss* b : engine::World::FindObjectsOfType<QuestBoss>()) consider(b);
+    if (nearest) return nearest;
+
+    // The gem on the end pedestal: step onto it.
+    for (QuestEndPedestal* pedestal : engine::World::FindObjectsOfType<QuestEndPedestal>()) {
+        const QuestEndDiamond* gem = pedestal->m_questEndDiamond.get();
+        if (!pedestal->m_activated && gem && gem->m_appeared) return pedestal->transform()->position();
+    }
+
+    // On through the level: the exit of the first room that ends ahead of the hero.
+    LevelManager* level = LevelManager::Instance();
+    if (!level) return std::nullopt;
+    const LevelRoom* next = nullptr;
+    float nextEnd = 0.f;
+    for (const auto& room : level->m_levelRooms) {
+        if (!room || !room->m_endNode) continue;
+        const float endZ = room->m_endNode->position().z;
+        if (endZ > at.z + 1.f && (!next || endZ < nextEnd)) {
+            next = room.get();
+            nextEnd = endZ;
+        }
+    }
+    if (!next) return std::nullopt;
+    return next->m_endNode->position() + Vector3(0.f, 0.f, 2.f);
+}
+
+void ScriptedPlayer::Walk(const Vector3& worldDirection) {
+    float yaw = 0.f;
+    if (IngameCamera* camera = IngameCamera::Instance()) yaw = camera->transform()->eulerAngles().y;
+    const float heading = std::atan2(worldDirection.x, worldDirection.z) - glm::radians(yaw);
+    const Vector2 dir(std::sin(heading), std::cos(heading));
+    const float h = static_cast<float>(engine::Screen::height());
+    switch (m_finger) {
+        case Finger::Up:
+            m_pointer = TouchStart();
+            Input::InjectPointerDown(m_pointer);
+            m_finger = Finger::Pressed;
+            break;
+        case Finger::Pressed:
+            // The floating joystick sets its base where the drag begins.
+            m_pointer += dir * (kDragStart * h);
+            m_base = m_pointer;
+            Input::InjectPointerMove(m_pointer);
+            m_finger = Finger::Dragging;
+            break;
+        case Finger::Dragging: {
+            const Vector2 to = m_base + dir * (kDragReach * h);
+            if (glm::length(to - m_pointer) > 0.5f) {
+                m_pointer = to;
+                Input::InjectPointerMove(m_pointer);
+            }
+            break;
+        }
+    }
+}
+
+void ScriptedPlayer::Tick() {
+    if (m_tapCooldown > 0) --m_tapCooldown;
+    if (HandlePopups()) {
+        m_decideCooldown = 0;
+        return;
+    }
+    PlayerIngame* hero = PlayerIngame::Instance();
+    if (!hero) {
+        Release();
+        return;
+    }
+    const Vector3 at = hero->transform()->position();
+    const double now = engine::Time::timeAsDouble();
+    if (m_decideCooldown-- <= 0) {
+        m_decideCooldown = kDecideFrames;
+        m_direction.reset();
+        if (const std::optional<Vector3> goal = Goal()) {
+            Vector3 toward = Steer(at, *goal) - at;
+            toward.y = 0.f;
+            if (glm::length(toward) > 1e-3f) m_direction = glm::normalize(toward);
+        }
+    }
+    if (!m_direction || !hero->Alive) {
+        Release();
+        return;
+    }
+    if (m_finger != Finger::Dragging || FlatDistance(at, m_lastProgressPos) > kStuckDistance) {
+        m_lastProgressPos = at;
+        m_lastProgressTime = now;
+    } else if (now - m_lastProgressTime > kStuckSeconds) {
+        // Walking into something: step aside for a moment, the other way each time.
+        m_sidestepUntil = now + kSidestepSeconds;
+        m_sidestepSign = -m_sidestepSign;
+        m_lastProgressPos = at;
+        m_lastProgressTime = now;
+    }
+    Vector3 toward = *m_direction;
+    if (now < m_sidestepUntil) toward = Vector3(toward.z, 0.f, -toward.x) * m_sidestepSign;
+    Walk(toward);
+}
+
+}  // namespace arvelle
