@@ -2,6 +2,8 @@
 JOBS ?= $(shell nproc)
 WORLD ?= 1
 LEVEL ?= 1
+# The run's seed; any other is a different run (the hero may fall).
+SEED ?= 3
 FRAMES ?= 600
 SCENE ?=
 ARGS ?=
@@ -27,7 +29,7 @@ build-release: configure-release
 # with SCENE set, runs that scene for FRAMES frames instead.
 run: build-release
 ifeq ($(SCENE),)
-	@build/release/arvelle --play $(WORLD) $(LEVEL) $(ARGS)
+	@build/release/arvelle --play $(WORLD) $(LEVEL) --seed $(SEED) $(ARGS)
 else
 	@build/release/arvelle --scene $(SCENE) --frames $(FRAMES) $(ARGS)
 endif

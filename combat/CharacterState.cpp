@@ -73,6 +73,11 @@ void CharacterState_Walk::SetTarget(const engine::Vector3& target) {
         engine::NavMeshHit hit;
         if (engine::NavMesh::SamplePosition(target, hit, kNavSnapDistance, engine::NavMesh::AllAreas))
             point = hit.position;
+        // Knocked or dashed off the mesh: back onto the nearest ground before walking, or stand.
+        engine::NavMeshHit here;
+        if (!engine::NavMesh::SamplePosition(agent->transform()->position(), here, kNavSnapDistance, engine::NavMesh::AllAreas) ||
+            !agent->Warp(here.position))
+            return;
     }
     agent->SetDestination(point);
     m_target = point;

@@ -147,7 +147,7 @@ engine::Routine EnemyBehaviour::IdleSequence() {
         co_await engine::WaitForSeconds(RandomUtils::Range(HState.IdleIntervalMinMax.x, HState.IdleIntervalMinMax.y));
         while (true) {
             bool complete = false;
-            if (Agent && Agent->enabled()) {
+            if (Agent && Agent->enabled() && Agent->isOnNavMesh()) {
                 m_targetPos = GetIdleTargetPos();
                 Agent->SetDestination(m_targetPos);
                 complete = Agent->pathStatus() == engine::NavMeshPathStatus::PathComplete;

@@ -1,5 +1,7 @@
 #include "combat/EnemySpawnArea.h"
 
+#include "engine/Navigation.h"
+
 #include "combat/Enemy.h"
 #include "combat/EnemyBehaviour.h"
 #include "combat/EnemySpawner.h"
@@ -31,6 +33,9 @@ engine::Routine EnemySpawnArea::Spawn(engine::Vector3 position) {
         engine::Debug::LogError("Spawn area " + gameObject()->name() + " has no enemy template");
         co_return;
     }
+    // A point of the box off the walkable ground (a wall, a gap) takes the nearest ground so the enemy can walk.
+    engine::NavMeshHit hit;
+    if (engine::NavMesh::SamplePosition(position, hit, kMeshSnapDistance, engine::NavMesh::AllAreas)) position = hit.position;
     engine::GameObject* copy =
         engine::World::Instantiate(m_enemyTemplate.get(), position, engine::Quaternion(1.f, 0.f, 0.f, 0.f));
     Enemy* enemy = copy->GetComponent<Enemy>();

@@ -13,6 +13,7 @@ class EnemySpawnArea : public engine::MonoBehaviour {
 public:
     static constexpr float kSpawnDelay = 1.f;
     static constexpr float kInitDelay = 0.5f;
+    static constexpr float kMeshSnapDistance = 4.f;
 
     engine::Ref<engine::GameObject> m_enemyTemplate;
     // Full width (x) and depth (z), centred on the object.

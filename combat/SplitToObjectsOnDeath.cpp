@@ -33,6 +33,8 @@ engine::Vector3 SplitToObjectsOnDeath::GetSurroundingPosition() const {
     const engine::Vector3 p = transform()->position() + engine::Vector3(c.x * m_spawnRadius, 0.f, c.y * m_spawnRadius);
     engine::NavMeshHit hit;
     if (engine::NavMesh::SamplePosition(p, hit, m_spawnRadius, 1)) return hit.position;
+    // Nothing walkable around the drawn point: the ground nearest the body, so the copy can walk.
+    if (engine::NavMesh::SamplePosition(transform()->position(), hit, kMeshSnapDistance, 1)) return hit.position;
     return p;
 }
 

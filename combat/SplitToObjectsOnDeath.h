@@ -13,6 +13,7 @@ class SplitToObjectsOnDeath : public engine::MonoBehaviour {
     ENGINE_TYPE(SplitToObjectsOnDeath, engine::MonoBehaviour)
 public:
     static constexpr float kSplitDelay = 0.1f;
+    static constexpr float kMeshSnapDistance = 4.f;
     static constexpr float kInitDelay = 0.5f;
 
     std::vector<engine::Ref<engine::GameObject>> m_spawnObjects;

@@ -635,6 +635,13 @@ bool NavMeshAgent::Attach(const Vector3& p) {
     dtPolyRef ref = 0;
     Vector3 at;
     m_onMesh = NearestPoly(p - Vector3(0.f, m_baseOffset, 0.f), QueryExtents(), m_areaMask, ref, at);
+    // A raised agent put down on the ground itself (a flyer at a spawn point) still finds the mesh below it.
+    if (!m_onMesh && m_baseOffset != 0.f) m_onMesh = NearestPoly(p, QueryExtents(), m_areaMask, ref, at);
+    // Pushed a little off the mesh (against a wall, past an edge): the nearest mesh point close by.
+    if (!m_onMesh) {
+        const Vector3 e = QueryExtents();
+        m_onMesh = NearestPoly(p - Vector3(0.f, m_baseOffset, 0.f), Vector3(e.x * 4.f, e.y, e.z * 4.f), m_areaMask, ref, at);
+    }
     if (m_onMesh) {
         m_position = at;
         m_written = transform()->position();

@@ -105,6 +105,11 @@ protected:
     GameObject* m_projectile = nullptr;
 };
 
+// The balance sheet's attack damage of an Enemies row.
+float SheetDamage(const char* id) {
+    return static_cast<float>(MetaData::GetInt(id, "AttackPrimary", MetaData::DestroyableData));
+}
+
 TEST_F(AttackTest, DamageAndSourceComeFromTheOwnersRowOnTheFirstFrame) {
     struct Case {
         const char* what;
@@ -115,9 +120,9 @@ TEST_F(AttackTest, DamageAndSourceComeFromTheOwnersRowOnTheFirstFrame) {
         DamageSourceType source;
     };
     const Case cases[] = {
-        {"melee row", "Enemy_Slime", "AttackPrimary", false, 40.f, DamageSourceType::Melee},
-        {"ranged row", "Enemy_Archer", "AttackPrimary", false, 55.f, DamageSourceType::Ranged},
-        {"override", "Enemy_Slime", "AttackPrimary", true, 40.f, DamageSourceType::Environmental},
+        {"melee row", "Enemy_Slime", "AttackPrimary", false, SheetDamage("Enemy_Slime"), DamageSourceType::Melee},
+        {"ranged row", "Enemy_Archer", "AttackPrimary", false, SheetDamage("Enemy_Archer"), DamageSourceType::Ranged},
+        {"override", "Enemy_Slime", "AttackPrimary", true, SheetDamage("Enemy_Slime"), DamageSourceType::Environmental},
         {"empty key", "Enemy_Slime", "", true, 0.f, static_cast<DamageSourceType>(0)},
     };
     for (const Case& c : cases) {
@@ -263,7 +268,7 @@ TEST_F(AttackTest, LobsLandNearTheTargetWhereverItHasMovedSinceTheLastShot) {
         const Vector3 end = calls[i].end;
         EXPECT_NEAR(end.y, 0.f, 1e-3f) << i;  // put on the ground
         EXPECT_LE(engine::Vec3::Distance({end.x, 0, end.z}, at[i]), 1.5f + 1e-4f) << i;
-        EXPECT_FLOAT_EQ(calls[i].damage, 45.f * DifficultyManager::DifficultyMultiplierDamage());
+        EXPECT_FLOAT_EQ(calls[i].damage, SheetDamage("Enemy_Mushroom") * DifficultyManager::DifficultyMultiplierDamage());
         EXPECT_EQ(calls[i].team, Team::Enemy);
     }
 }
