@@ -1,5 +1,7 @@
 # Entry points: make run, make test, make bench.
-JOBS ?= $(shell nproc)
+# One job per core, but no more than memory allows: a sanitizer build's link takes about 2.5 GB.
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemTotal/ {print int($$2 / 2600000)}' /proc/meminfo); \
+          [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( n < m ? n : m )))
 WORLD ?= 1
 LEVEL ?= 1
 # The run's seed; any other is a different run (the hero may fall).

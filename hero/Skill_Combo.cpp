@@ -6,8 +6,11 @@
 #include "economy/Item.h"
 #include "economy/PlayerGear.h"
 #include "engine/Time.h"
-#include "foundation/Placeholder.h"
 #include "hero/SkillWeapons.h"
+#include "hero/PlayerIngame.h"
+#include "ui/UI_DamageIndicator.h"
+#include "ui/UI_HealthBar.h"
+#include "ui/UI_DamageIndicatorManager.h"
 
 void Skill_Combo::Reflect(engine::TypeBuilder<Skill_Combo>& t) {
     t.field("m_allowedWeapons", &Skill_Combo::m_allowedWeapons)
@@ -28,6 +31,9 @@ void Skill_Combo::Perform(AttackData& attackData, Destroyable*) {
         return;
     }
     attackData.Damage *= m_damageMultiplier;
-    placeholder::NotBuilt("UI_DamageIndicatorManager::GetNext (\"COMBO\" text)");
+    if (UI_DamageIndicatorManager* numbers = UI_DamageIndicatorManager::Instance())
+        if (UI_DamageIndicator* text = numbers->GetNext())
+            if (PlayerIngame* hero = PlayerIngame::Instance())
+                text->ShowAtWorldPos(hero->transform()->position(), "COMBO", engine::Color::white());
     m_shotNumber = 0;
 }
