@@ -44,10 +44,7 @@ protected:
         forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
         forest->Enemies = {engine::Ref<GameObject>(engine::Resources::Load<GameObject>("Templates/Enemies/Enemy_Slime"))};
         level = leveltest::AddLevel(forest, "Forest_Level1", {RT::Battle, RT::Exploration, RT::Gate}, "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
+        leveltest::PlayCampaign(forest, level);
         // The record takes the position of the arena still current at completion.
         Save::LevelInProgress::RunHooks hooks;
         hooks.currentArenaPosition = [] {

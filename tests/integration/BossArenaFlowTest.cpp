@@ -25,6 +25,7 @@
 #include "levels/QuestArena.h"
 #include "levels/QuestEndPedestal.h"
 #include "menus/LoadingScreen.h"
+#include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -41,9 +42,7 @@ protected:
     ~BossArenaFlow() override { Save::Generic::ResetForTests(); }
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* roster = engine::Resources::Load<GameObject>("Templates/Managers/PlayerCharacterLibrary");
-        ASSERT_NE(roster, nullptr);
-        engine::World::Instantiate(roster);
+        ASSERT_NE(runtest::PlaceRoster(), nullptr);
         engine::Random::InitState(3);
         Attributes::ResetState();
         PlayerGear::ResetState();
@@ -52,10 +51,7 @@ protected:
     void UseWorld(const std::string& name, ::World::IDENTIFIER id) {
         ::World* world = leveltest::MakeWorld(name, id);
         Level* level = leveltest::AddLevel(world, name + "_01", {RT::Quest}, name + "_Boss_01");
-        WorldManager::m_worlds = {world};
-        WorldManager::SetWorld(world);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
+        leveltest::PlayCampaign(world, level);
     }
     void TearDown() override {
         PlayerGear::ResetState();

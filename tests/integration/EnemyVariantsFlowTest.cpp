@@ -24,6 +24,7 @@
 #include "levels/DifficultyManager.h"
 #include "levels/LevelTestWorlds.h"
 #include "menus/LoadingScreen.h"
+#include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -53,23 +54,15 @@ protected:
     ~EnemyVariantsFlow() override { Save::Generic::ResetForTests(); }
     void SetUp() override {
         EngineTest::SetUp();
-        GameObject* roster = engine::Resources::Load<GameObject>("Templates/Managers/PlayerCharacterLibrary");
-        ASSERT_NE(roster, nullptr);
-        engine::World::Instantiate(roster);
+        ASSERT_NE(runtest::PlaceRoster(), nullptr);
         engine::Random::InitState(5);
         Attributes::ResetState();
         PlayerGear::ResetState();
         forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
         level = leveltest::AddLevel(forest, "Forest_01", {RT::Exploration, RT::Exploration, RT::Gate}, "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
-        GameObject* items = engine::Resources::Load<GameObject>("Templates/Items");
-        ASSERT_NE(items, nullptr);
-        engine::Transform* bow = items->transform()->Find("Weapons/Weapon_Bow");
-        ASSERT_NE(bow, nullptr);
-        PlayerGear::EquippedWeapon = bow->gameObject()->GetComponent<ItemGearWeapon>();
+        leveltest::PlayCampaign(forest, level);
+        PlayerGear::EquippedWeapon = runtest::RegistryBow();
+        ASSERT_TRUE(PlayerGear::EquippedWeapon);
     }
     void TearDown() override {
         PlayerGear::ResetState();

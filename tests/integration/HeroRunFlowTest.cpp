@@ -35,6 +35,7 @@
 #include "engine/EventSystem.h"
 #include "engine/UITestDriver.h"
 #include "ui/UI_Ingame.h"
+#include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 #include "ui/Joystick.h"
@@ -57,24 +58,14 @@ protected:
     void SetUp() override {
         EngineTest::SetUp();
         // The roster, whose first hero is the current one.
-        GameObject* roster = engine::Resources::Load<GameObject>("Templates/Managers/PlayerCharacterLibrary");
-        ASSERT_NE(roster, nullptr);
-        engine::World::Instantiate(roster);
+        ASSERT_NE(runtest::PlaceRoster(), nullptr);
         engine::Random::InitState(11);
         Attributes::ResetState();
         PlayerGear::ResetState();
         forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
         level = leveltest::AddLevel(forest, "Forest_01", {RT::Battle, RT::Exploration, RT::Gate}, "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
-        // The bow from the item registry: the hero's weapon parameters name it.
-        GameObject* items = engine::Resources::Load<GameObject>("Templates/Items");
-        ASSERT_NE(items, nullptr);
-        engine::Transform* bow = items->transform()->Find("Weapons/Weapon_Bow");
-        ASSERT_NE(bow, nullptr);
-        PlayerGear::EquippedWeapon = bow->gameObject()->GetComponent<ItemGearWeapon>();
+        leveltest::PlayCampaign(forest, level);
+        PlayerGear::EquippedWeapon = runtest::RegistryBow();
         ASSERT_TRUE(PlayerGear::EquippedWeapon);
     }
     void TearDown() override {

@@ -30,10 +30,7 @@ protected:
         forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
         level = leveltest::AddLevel(forest, "Forest_01", {RT::Battle, RT::Exploration, RT::Gate, RT::Reward, RT::Quest},
                                     "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
+        leveltest::PlayCampaign(forest, level);
     }
 
     LevelManager* LoadGame() {

@@ -26,6 +26,7 @@
 #include "hero/PlayerRangeDetection.h"
 #include "levels/LevelTestWorlds.h"
 #include "menus/LoadingScreen.h"
+#include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -55,13 +56,8 @@ protected:
         ASSERT_NE(Items::Generic(), nullptr);
         ::World* forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
         Level* level = leveltest::AddLevel(forest, "Forest_Level3", {RT::Exploration, RT::Gate}, "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
-        // The bow the hero's weapon parameters name: the registry template's.
-        GameObject* items = engine::Resources::Load<GameObject>("Templates/Items");
-        PlayerGear::EquippedWeapon = items->transform()->Find("Weapons/Weapon_Bow")->gameObject()->GetComponent<ItemGearWeapon>();
+        leveltest::PlayCampaign(forest, level);
+        PlayerGear::EquippedWeapon = runtest::RegistryBow();
         ASSERT_TRUE(PlayerGear::EquippedWeapon);
     }
     void TearDown() override {

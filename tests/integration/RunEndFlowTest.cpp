@@ -60,10 +60,7 @@ protected:
         forest = leveltest::MakeWorld("Forest", ::World::IDENTIFIER::Forest);
         level = leveltest::AddLevel(forest, "Forest_01", {RT::Battle, RT::Exploration, RT::Gate, RT::Reward, RT::Quest},
                                     "Forest_Boss_01");
-        WorldManager::m_worlds = {forest};
-        WorldManager::SetWorld(forest);
-        WorldManager::SetLevel(level);
-        GameManager::SetGameMode(GameManager::GAMEMODE::Default);
+        leveltest::PlayCampaign(forest, level);
         // The process's managers of the start-up scene that the run's end reaches.
         engine::World::Instantiate(engine::Resources::Load<GameObject>("Templates/Items"));
         engine::World::Instantiate(engine::Resources::Load<GameObject>("Templates/Managers/SkillLibrary"));

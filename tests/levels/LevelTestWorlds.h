@@ -5,7 +5,7 @@
 
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
-#include "levels/Level.h"
+#include "foundation/GameManager.h"
 #include "levels/Level.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
@@ -33,6 +33,14 @@ inline Level* AddLevel(World* world, const std::string& name, std::vector<LevelR
     g->AddComponent<Quest>()->SceneName = boss;
     world->Levels.push_back(level);
     return level;
+}
+
+// Makes world and level the only and current ones of a campaign run.
+inline void PlayCampaign(World* world, Level* level) {
+    WorldManager::m_worlds = {world};
+    WorldManager::SetWorld(world);
+    WorldManager::SetLevel(level);
+    GameManager::SetGameMode(GameManager::GAMEMODE::Default);
 }
 
 }  // namespace leveltest

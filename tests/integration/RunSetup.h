@@ -1,0 +1,22 @@
+#pragma once
+// Set-up shared by the integration tests that play a run in "Game".
+#include "economy/Item.h"
+#include "engine/GameObject.h"
+#include "engine/Resources.h"
+
+namespace runtest {
+
+// The hero roster placed in the scene; its first hero is the current one. Null when the template is missing.
+inline engine::GameObject* PlaceRoster() {
+    const auto* roster = engine::Resources::Load<engine::GameObject>("Templates/Managers/PlayerCharacterLibrary");
+    return roster ? engine::World::Instantiate(roster) : nullptr;
+}
+
+// The bow of the item registry's template, which the heroes' weapon parameters name. Null when missing.
+inline ItemGearWeapon* RegistryBow() {
+    const auto* items = engine::Resources::Load<engine::GameObject>("Templates/Items");
+    engine::Transform* bow = items ? items->transform()->Find("Weapons/Weapon_Bow") : nullptr;
+    return bow ? bow->gameObject()->GetComponent<ItemGearWeapon>() : nullptr;
+}
+
+}  // namespace runtest
