@@ -1,6 +1,8 @@
 // One frame of a battle: enemies chasing the hero on the navigation mesh while hero shots fly.
 #include <benchmark/benchmark.h>
 
+#include "BenchShots.h"
+
 #include <cmath>
 #include <vector>
 
@@ -40,16 +42,7 @@ struct Battle {
         NavMesh::UpdateIfDirty();
         hero = GameObject::Create("Hero");
 
-        auto* g = GameObject::Create("Shot");
-        g->SetActive(false);
-        g->set_layer(Layers::ProjectileIndex);
-        g->AddComponent<Rigidbody>()->set_useGravity(false);
-        auto* c = g->AddComponent<SphereCollider>();
-        c->set_radius(0.2f);
-        c->set_isTrigger(true);
-        shot = g->AddComponent<Projectile_Straight>();
-        shot->m_speed = 20.f;
-        shot->m_lifetime = 1.5f;
+        shot = benchshots::MakeShotTemplate(20.f, 1.5f);
 
         const auto* tmpl = Resources::Load<GameObject>("Templates/Enemies/Enemy_Slime");
         const int columns = 20;

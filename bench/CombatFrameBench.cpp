@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
+#include "BenchShots.h"
 #include <vector>
 
 #include "combat/Destroyable.h"
@@ -26,16 +27,7 @@ struct Arena {
     void Build() {
         EngineReset::ResetAll();
         GameObject::Create("GameManager")->AddComponent<GameManager>();
-        auto* g = GameObject::Create("Shot");
-        g->SetActive(false);
-        g->set_layer(Layers::ProjectileIndex);
-        g->AddComponent<Rigidbody>()->set_useGravity(false);
-        auto* c = g->AddComponent<SphereCollider>();
-        c->set_radius(0.2f);
-        c->set_isTrigger(true);
-        shot = g->AddComponent<Projectile_Straight>();
-        shot->m_speed = 750.f;
-        shot->m_lifetime = 2.f;
+        shot = benchshots::MakeShotTemplate(750.f, 2.f);
         for (int i = 0; i < kEnemies; ++i) {
             auto* e = GameObject::Create("Enemy");
             e->set_layer(Layers::EnemyIndex);

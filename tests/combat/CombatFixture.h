@@ -11,8 +11,10 @@
 #include "economy/Attributes.h"
 #include "engine/Animation.h"
 #include "engine/GameObject.h"
+#include "engine/Physics.h"
 #include "engine/Player.h"
 #include "engine/Time.h"
+#include "foundation/Layers.h"
 #include "support/EngineTest.h"
 
 namespace combattest {
@@ -35,6 +37,19 @@ protected:
         clip->set_wrapMode(wrap);
         m_clips.push_back(std::move(clip));
         return m_clips.back().get();
+    }
+
+    // The hero's body as the enemies sense it: tagged "Player", a standing capsule on the player layer.
+    static engine::GameObject* MakeHeroBody(const engine::Vector3& at) {
+        engine::GameObject* g = engine::GameObject::Create("Player");
+        g->set_tag("Player");
+        g->set_layer(Layers::PlayerIndex);
+        g->transform()->set_position(at);
+        auto* c = g->AddComponent<engine::CapsuleCollider>();
+        c->set_center({0, 1, 0});
+        c->set_radius(0.4f);
+        c->set_height(2.f);
+        return g;
     }
 
     // Runs frames until `seconds` of game time have passed.

@@ -92,14 +92,7 @@ protected:
     }
 
     PlayerIngame* MakeHero(Vector3 at) {
-        GameObject* g = GameObject::Create("Player");
-        g->set_tag("Player");
-        g->set_layer(Layers::PlayerIndex);
-        g->transform()->set_position(at);
-        auto* c = g->AddComponent<engine::CapsuleCollider>();
-        c->set_center({0, 1, 0});
-        c->set_radius(0.4f);
-        c->set_height(2.f);
+        GameObject* g = MakeHeroBody(at);
         g->AddComponent<PlayerRangeDetection>();
         auto* hero = g->AddComponent<PlayerIngame>();
         hero->Alive = true;
