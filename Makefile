@@ -10,7 +10,7 @@ FRAMES ?= 600
 SCENE ?=
 ARGS ?=
 
-.PHONY: deps configure-debug configure-release build-debug build-release run test bench clean
+.PHONY: deps configure-debug configure-release configure-tsan build-debug build-release run test tsan bench clean
 
 deps:
 	@scripts/install-deps
@@ -20,6 +20,9 @@ configure-debug: deps
 
 configure-release: deps
 	@cmake --preset release > /dev/null
+
+configure-tsan: deps
+	@cmake --preset tsan > /dev/null
 
 build-debug: configure-debug
 	@cmake --build --preset debug -j $(JOBS)
@@ -40,6 +43,14 @@ endif
 test: build-debug build-release
 	@ctest --preset debug -j $(JOBS) -LE slow
 	@ctest --preset release -j $(JOBS) -L slow --no-tests=ignore
+
+# The tests that use threads (the services, the web request, the backend client and
+# its callers), built and run with the thread sanitizer.
+TSAN_TARGETS = services_tests platform_tests framework_tests
+TSAN_TESTS = ServerTest|BackendClientTest|TimeServer|PFBackend|InitScene
+tsan: configure-tsan
+	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
+	@ctest --preset tsan -j $(JOBS) -R '$(TSAN_TESTS)'
 
 bench: build-release
 	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done

@@ -165,7 +165,13 @@ bool Server::Start() {
         return false;
     }
     m_running = true;
-    m_thread = std::thread([this] { m_http->listen_after_bind(); });
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    m_thread = std::thread([this, ended] {
+        m_http->listen_after_bind();
+        *ended = true;
+    });
+    // A stop before the accept loop runs would be lost: wait for it.
+    while (!m_http->is_running() && !*ended) std::this_thread::sleep_for(std::chrono::microseconds(50));
     return true;
 }
 

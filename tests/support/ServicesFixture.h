@@ -55,3 +55,34 @@ private:
 };
 
 }  // namespace testsupport
+
+#include <chrono>
+#include <functional>
+
+#include "engine/Player.h"
+#include "platform/backend/WebRequest.h"
+
+namespace testsupport {
+
+// Steps frames on the virtual clock until pred holds or wallSeconds of real time
+// passed. Before each frame it lets requests in flight finish (as a fast network
+// would), so game time does not race ahead of answers.
+inline bool PumpUntil(const std::function<bool()>& pred, double wallSeconds = 10) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
+    while (std::chrono::steady_clock::now() < end) {
+        platform::WebRequest::WaitIdle(0.05);
+        engine::Player::Step();
+        if (pred()) return true;
+    }
+    return false;
+}
+
+// Runs n frames, letting requests in flight finish before each.
+inline void PumpFrames(int n) {
+    for (int i = 0; i < n; ++i) {
+        platform::WebRequest::WaitIdle(5);
+        engine::Player::Step();
+    }
+}
+
+}  // namespace testsupport
