@@ -139,7 +139,9 @@ AndroidLocalNotificationsService::AndroidLocalNotificationsService() {
     platform::NotificationChannel channel{DEFAULT_NOTIFICATION_CHANNEL, LocalNotificationsConfig::DEFAULT_CHANNEL_NAME,
                                           LocalNotificationsConfig::DEFAULT_CHANNEL_DESC,
                                           LocalNotificationsConfig::DEFAULT_IMPORTANCE};
-    if (const LocalNotificationsConfig* config = QConfigs::GetConfig<LocalNotificationsConfig>()) {
+    const LocalNotificationsConfig* config =
+        QConfigs::HasConfig<LocalNotificationsConfig>() ? QConfigs::GetConfig<LocalNotificationsConfig>() : nullptr;
+    if (config) {
         channel.name = config->channelName;
         channel.description = config->channelDescription;
         channel.importance = config->channelImportance;
