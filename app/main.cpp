@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/CampaignRun.h"
+#include "app/DeviceOptions.h"
 #include "engine/Application.h"
 #include "engine/ContentCheck.h"
 #include "engine/Log.h"
@@ -28,6 +29,7 @@ void Usage() {
         "  --quiet            print errors only\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
+    std::printf("%s", arvelle::DeviceOptionsUsage());
 }
 
 bool ParseInt(const char* s, long long& out) {
@@ -95,11 +97,15 @@ int main(int argc, char** argv) {
             engine::Debug::SetPrintLevel(engine::LogType::Error);
         } else if (a == "--check-content") {
             checkContent = true;
+        } else if (auto taken = arvelle::ParseDeviceOption(a, next); taken != arvelle::OptionResult::NotMine) {
+            if (taken == arvelle::OptionResult::Error) return 2;
         } else {
             std::fprintf(stderr, "arvelle: unknown option %s (see --help)\n", a.c_str());
             return 2;
         }
     }
+
+    if (arvelle::ListNotificationsRequested()) return arvelle::ListNotifications();
 
     if (checkContent) {
         auto errors = engine::ContentCheck::Run();

@@ -10,7 +10,7 @@ namespace engine {
 
 enum class RuntimePlatform { Android, IPhonePlayer, OSXEditor, WindowsEditor, LinuxPlayer };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
-enum class SystemLanguage { English, German, French, Spanish, Italian, Portuguese, Russian, Japanese, Korean, ChineseSimplified, Unknown };
+enum class SystemLanguage { English, German, French, Spanish, Italian, Portuguese, Russian, Japanese, Korean, ChineseSimplified, Polish, Norwegian, Swedish, Unknown };
 enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
 
 class Application {
