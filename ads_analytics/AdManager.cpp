@@ -10,3 +10,5 @@ void AdManager::ShowRewardedAd(Callback, Placement, Callback failed, bool) {
 }
 
 void AdManager::ShowInterstitial(bool) { placeholder::NotBuilt("AdManager::ShowInterstitial"); }
+
+void AdManager::SetInterstitialInterval(float) { placeholder::NotBuilt("AdManager::SetInterstitialInterval"); }

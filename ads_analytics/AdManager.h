@@ -11,4 +11,6 @@ public:
 
     static void ShowRewardedAd(Callback success, Placement placement, Callback failed, bool affectTimeScale);
     static void ShowInterstitial(bool ignoreTimer);
+    // The least time between interstitials, from the title data.
+    static void SetInterstitialInterval(float seconds);
 };

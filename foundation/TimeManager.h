@@ -20,6 +20,7 @@ public:
     // Last answer of the connectivity check; false until the first answer.
     static bool InternetConnection() { return s_internetConnection; }
     static void RetryConnection();
+    static void SetInternetConnection(bool connected) { s_internetConnection = connected; }
 
     static void SetTimeStamp(const std::string& key, int64_t timeStamp);
     // 0 when absent.

@@ -37,21 +37,24 @@ public:
         m_server = std::make_unique<services::Server>(options);
         ASSERT_TRUE(m_server->Start()) << m_server->error();
     }
-    void Stop() { m_server.reset(); }
+    void Stop() {
+        if (m_server) m_port = m_server->port();
+        m_server.reset();
+    }
     // Same data folder and port: what a process restart looks like to the game.
     void Restart() {
-        const int port = m_server ? m_server->port() : 0;
         Stop();
-        Start(port);
+        Start(m_port);
     }
 
     services::Server& server() { return *m_server; }
-    std::string url() const { return m_server->url(); }
+    std::string url() const { return m_server ? m_server->url() : "http://127.0.0.1:" + std::to_string(m_port); }
     const std::filesystem::path& dir() const { return m_dir; }
 
 private:
     std::filesystem::path m_dir;
     std::unique_ptr<services::Server> m_server;
+    int m_port = 0;
 };
 
 }  // namespace testsupport

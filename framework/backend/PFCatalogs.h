@@ -1,0 +1,3 @@
+#pragma once
+// The item catalog's start-up read (declared beside the title data).
+#include "framework/backend/PFTitleData.h"
