@@ -35,7 +35,7 @@ void BM_PlayerPrefsSetInt(benchmark::State& state) {
         ++i;
     }
 }
-BENCHMARK(BM_PlayerPrefsSetInt);
+BENCHMARK(BM_PlayerPrefsSetInt)->UseRealTime();
 
 void BM_PlayerPrefsGetInt(benchmark::State& state) {
     DataFolder folder;
@@ -56,7 +56,7 @@ void BM_SaveFileSetRecord(benchmark::State& state) {
         if (!engine::SaveFile::SetJson("LevelInProgressData", text)) state.SkipWithError("write failed");
     }
 }
-BENCHMARK(BM_SaveFileSetRecord);
+BENCHMARK(BM_SaveFileSetRecord)->UseRealTime();
 
 }  // namespace
 

@@ -142,6 +142,21 @@ void MonoBehaviour::StopAllRoutines() {
 
 const TypeInfo* Component::GetTypeInfo() const { return nullptr; }
 
+Transform::~Transform() {
+    if (m_changedSlot < 0) return;
+    // The last one takes this slot.
+    Transform* last = s_changed.back();
+    s_changed[static_cast<size_t>(m_changedSlot)] = last;
+    last->m_changedSlot = m_changedSlot;
+    s_changed.pop_back();
+}
+
+void Transform::TakeChanged(std::vector<Transform*>& out) {
+    out.clear();
+    out.swap(s_changed);
+    for (Transform* t : out) t->m_changedSlot = -1;
+}
+
 Transform* Transform::GetChild(int index) const {
     if (index < 0 || index >= childCount()) return nullptr;
     return m_children[static_cast<size_t>(index)];
@@ -236,7 +251,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     else World::MoveToScene(g, nullptr);  // leaves its scene's roots
 
     m_parent = parent;
-    ++s_changeStamp;
+    Changed();
     ++s_hierarchyStamp;
     if (parent) {
         parent->m_children.push_back(this);
@@ -256,7 +271,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         set_rotation(wr);
         Vector3 ps = parent ? parent->lossyScale() : Vector3(1.f);
         m_localScale = Vector3(ps.x != 0 ? ws.x / ps.x : ws.x, ps.y != 0 ? ws.y / ps.y : ws.y, ps.z != 0 ? ws.z / ps.z : ws.z);
-        ++s_changeStamp;
+        Changed();
     }
     const bool nowActive = g->activeInHierarchy();
     if (World::Building()) return;
@@ -277,14 +292,14 @@ Vector3 Transform::position() const {
 }
 void Transform::set_position(const Vector3& p) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
-    ++s_changeStamp;
+    Changed();
 }
 Quaternion Transform::rotation() const {
     return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
 }
 void Transform::set_rotation(const Quaternion& q) {
     m_localRotation = glm::normalize(m_parent ? Quat::Inverse(m_parent->rotation()) * q : q);
-    ++s_changeStamp;
+    Changed();
 }
 Vector3 Transform::lossyScale() const { return m_parent ? m_parent->lossyScale() * m_localScale : m_localScale; }
 void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
@@ -319,7 +334,7 @@ void Transform::Rotate(const Vector3& euler, Space space) {
     Quaternion q = Quat::Euler(euler);
     if (space == Space::Self) {
         m_localRotation = glm::normalize(m_localRotation * q);
-        ++s_changeStamp;
+        Changed();
     } else {
         set_rotation(q * rotation());
     }
@@ -327,7 +342,7 @@ void Transform::Rotate(const Vector3& euler, Space space) {
 void Transform::Rotate(const Vector3& axis, float degrees, Space space) {
     if (space == Space::Self) {
         m_localRotation = glm::normalize(m_localRotation * Quat::AngleAxis(degrees, axis));
-        ++s_changeStamp;
+        Changed();
     } else {
         set_rotation(Quat::AngleAxis(degrees, axis) * rotation());
     }

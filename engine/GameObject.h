@@ -148,13 +148,13 @@ public:
     void DetachChildren();
 
     Vector3 localPosition() const { return m_localPosition; }
-    void set_localPosition(const Vector3& p) { m_localPosition = p; ++s_changeStamp; }
+    void set_localPosition(const Vector3& p) { m_localPosition = p; Changed(); }
     Quaternion localRotation() const { return m_localRotation; }
-    void set_localRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); ++s_changeStamp; }
+    void set_localRotation(const Quaternion& q) { m_localRotation = glm::normalize(q); Changed(); }
     Vector3 localScale() const { return m_localScale; }
-    void set_localScale(const Vector3& s) { m_localScale = s; ++s_changeStamp; }
+    void set_localScale(const Vector3& s) { m_localScale = s; Changed(); }
     Vector3 localEulerAngles() const { return Quat::EulerAngles(m_localRotation); }
-    void set_localEulerAngles(const Vector3& e) { m_localRotation = Quat::Euler(e); ++s_changeStamp; }
+    void set_localEulerAngles(const Vector3& e) { m_localRotation = Quat::Euler(e); Changed(); }
 
     Vector3 position() const;
     void set_position(const Vector3& p);
@@ -190,11 +190,29 @@ public:
     static uint64_t changeStamp() { return s_changeStamp; }
     // Grows with every reparenting.
     static uint64_t hierarchyStamp() { return s_hierarchyStamp; }
+    // Hands over the transforms whose local pose or parent changed since the last call, each once
+    // (their children moved too); out's old contents are dropped, its storage is kept for the next call.
+    static void TakeChanged(std::vector<Transform*>& out);
+    static bool anyChanged() { return !s_changed.empty(); }
+
+    ~Transform() override;
+    // Engine side: how many physics colliders and bodies of this object are in the physics world.
+    int physicsUsers() const { return m_physicsUsers; }
+    void AddPhysicsUser(int delta) { m_physicsUsers += delta; }
 
 private:
     friend class GameObject;
     friend class World;
     void RemoveChild(Transform* child);
+    void Changed() {
+        ++s_changeStamp;
+        if (m_changedSlot < 0) {
+            m_changedSlot = static_cast<int32_t>(s_changed.size());
+            s_changed.push_back(this);
+        }
+    }
+    int32_t m_changedSlot = -1;  // in s_changed
+    int32_t m_physicsUsers = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;
     Vector3 m_localPosition{0.f};
@@ -202,6 +220,7 @@ private:
     Vector3 m_localScale{1.f};
     static inline uint64_t s_changeStamp = 0;
     static inline uint64_t s_hierarchyStamp = 0;
+    static inline std::vector<Transform*> s_changed;
 };
 
 class GameObject final : public Object {

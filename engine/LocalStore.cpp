@@ -156,11 +156,12 @@ LocalStore::Step LocalStore::OpenFile(std::string& problem) {
         }
     }
 
-    // WAL keeps every commit atomic; FULL syncs the log at each commit so a
-    // committed write survives power loss as well as a killed process.
+    // WAL keeps every commit atomic and in the log before the write returns, so a
+    // killed process loses nothing; NORMAL leaves the disk sync to Checkpoint()
+    // (and to the checkpoints SQLite runs itself), so a write costs no fsync.
     std::string mode;
     if ((rc = QueryText(m_db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return bail(rc);
-    if ((rc = sqlite3_exec(m_db, "PRAGMA synchronous = FULL", nullptr, nullptr, nullptr)) != SQLITE_OK) return bail(rc);
+    if ((rc = sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return bail(rc);
     if (empty && !CreateSchema()) return bail(sqlite3_errcode(m_db));
     if (!Prepare()) {
         // Our mark but not our table: treat as damaged.
@@ -339,8 +340,13 @@ bool LocalStore::DeleteAll() {
     return Run(Statement::RemoveAll, [&](sqlite3_stmt* st) { return sqlite3_step(st); });
 }
 
-void LocalStore::Checkpoint() {
-    if (m_db) sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+bool LocalStore::Checkpoint() {
+    if (!m_db) return true;
+    // A full checkpoint syncs the log, copies it into the file and syncs the file.
+    const int rc = sqlite3_wal_checkpoint_v2(m_db, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
+    if (rc == SQLITE_OK) return true;
+    Debug::LogError(m_label + ": cannot make " + m_path + " durable: " + sqlite3_errmsg(m_db));
+    return false;
 }
 
 bool LocalStore::DeleteFiles() {

@@ -2,8 +2,9 @@
 // One SQLite file of typed values under text keys; the common core of the
 // preference store and the save-data package.
 //
-// Every write is its own transaction in WAL mode with full sync, so a crash
-// never leaves half a write and a committed write survives a crash. A file
+// Every write is its own transaction in WAL mode, so a crash never leaves half
+// a write and a write that returned survives a killed process; Checkpoint()
+// makes every write so far durable against power loss too. A file
 // that is damaged, or is not a store of this kind, is renamed aside (with its
 // journal files) and replaced by a fresh store, with an error logged.
 #include <cstdint>
@@ -40,8 +41,8 @@ public:
     bool Delete(std::string_view key);
     bool DeleteAll();
 
-    // Folds the write-ahead log into the main file; committed data is safe either way.
-    void Checkpoint();
+    // Syncs the write-ahead log to disk and folds it into the main file; false (logged) when it could not.
+    bool Checkpoint();
     void Close();
     // Closes the store and removes its file and journal files; the next use starts empty.
     bool DeleteFiles();

@@ -681,7 +681,10 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
                         (gameObject() ? gameObject()->name() : std::string()) + "')");
         return false;
     }
+    if (FollowGoal(target)) return true;
     m_requested = target;
+    m_planned = target;
+    m_plannedVersion = N().version;
     m_pathStatus = PlanPath(m_position, target, m_areaMask, m_path.corners, &m_offMesh);
     m_path.status = m_pathStatus;
     m_next = 1;
@@ -695,8 +698,37 @@ bool NavMeshAgent::SetDestination(const Vector3& target) {
     return true;
 }
 
+// A goal that stays near the one last planned for keeps the corridor: only the path's end follows it,
+// while the mesh is the same and the last leg to the new end stays walkable in a straight line.
+bool NavMeshAgent::FollowGoal(const Vector3& target) {
+    constexpr float kReplanDistance = 1.f;
+    const size_t n = m_path.corners.size();
+    if (!m_hasPath || m_pathStatus != NavMeshPathStatus::PathComplete || m_plannedVersion != N().version || n < 2 ||
+        m_next >= n || glm::distance(target, m_planned) > kReplanDistance)
+        return false;
+    if (m_offMesh.size() + 1 >= n && m_offMesh[n - 2]) return false;  // the last leg is a link
+    dtPolyRef endRef = 0, fromRef = 0;
+    Vector3 end, from;
+    if (!NearestPoly(target, QueryExtents(), m_areaMask, endRef, end)) return false;
+    if (!NearestPoly(m_next + 1 >= n ? m_position : m_path.corners[n - 2], QueryExtents(), m_areaMask, fromRef, from))
+        return false;
+    dtQueryFilter f = FilterFor(m_areaMask);
+    float t = 0.f, normal[3] = {0, 0, 0};
+    dtPolyRef polys[kMaxPathPolys];
+    int count = 0;
+    if (dtStatusFailed(N().query->raycast(fromRef, P(from), P(end), &f, &t, normal, polys, &count, kMaxPathPolys)) ||
+        t != FLT_MAX || count == 0 || polys[count - 1] != endRef)
+        return false;
+    m_path.corners.back() = end;
+    m_destination = end;
+    m_requested = target;
+    return true;
+}
+
 void NavMeshAgent::Repath() {
-    if (m_hasPath) SetDestination(m_requested);
+    if (!m_hasPath) return;
+    m_plannedVersion = -1;  // plan afresh
+    SetDestination(m_requested);
 }
 
 Vector3 NavMeshAgent::destination() const { return m_hasPath ? m_destination : (m_onMesh ? m_position : transform()->position()); }

@@ -234,6 +234,8 @@ public:
     // Moves the agent onto the mesh point nearest to p; false (and no move) when none is near.
     bool Warp(const Vector3& p);
     // Plans a path from the agent's position; false when the agent is not on the mesh or no path exists.
+    // A goal within 1 m of the last one planned for moves only the path's end, while that last leg stays
+    // walkable in a straight line on an unchanged mesh.
     bool SetDestination(const Vector3& target);
     Vector3 destination() const;
     void set_destination(const Vector3& target) { SetDestination(target); }
@@ -260,6 +262,7 @@ protected:
 
 private:
     bool Attach(const Vector3& p);
+    bool FollowGoal(const Vector3& target);
     void Repath();
     void WriteTransform();
     float m_speed = 3.5f;
@@ -282,6 +285,8 @@ private:
     Vector3 m_position{0.f};
     Vector3 m_destination{0.f};
     Vector3 m_requested{0.f};
+    Vector3 m_planned{0.f};   // goal of the last full plan
+    int m_plannedVersion = -1;  // mesh version it was planned on
     Vector3 m_velocity{0.f};
     float m_currentSpeed = 0.f;
     Vector3 m_written{0.f};

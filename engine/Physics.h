@@ -11,15 +11,17 @@
 //                     m_isKinematic (false), m_constraints (RigidbodyConstraints bits),
 //                     m_collisionDetectionMode (CollisionDetectionMode as integer)
 //
-// Timing: transforms are read into the physics world before each fixed step and
-// before any query that follows a change to a transform or to the colliders. Dynamic bodies write
+// Timing: the transforms changed since the last read (and what sits below them) are read into
+// the physics world before each fixed step and before any query that follows such a change. Dynamic bodies write
 // their pose back to their transform after each step. Contact callbacks run after
 // the step, to the behaviours of both colliders' objects (and of a body's object for
 // its child colliders), enabled or not. A solid contact ends one step after Bullet
 // last reports it (resting contacts drop out for single steps); a collider that is
 // disabled or destroyed while touching raises the exit callbacks at once, while it
 // can still be read. Trigger pairs need a rigid body on one side, collision pairs a
-// dynamic one. Colliders on one body share its layer in the collision matrix.
+// dynamic one. Colliders on one body share its layer in the collision matrix. A trigger that
+// moves with a body farther in one step than its own size is tested along its path as well:
+// a collider it passed between two steps raises its enter (and next step its exit) callbacks.
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -125,6 +127,7 @@ private:
     Pose m_pose;             // last pose given to the physics world
     Vector3 m_shapeScale{1.f};
     int m_layer = 0;         // as the collision matrix last saw it
+    uint64_t m_syncRound = 0;
     uint64_t m_receiversRound = 0;
     std::vector<Ref<MonoBehaviour>> m_receivers;  // behaviours told about its contacts
 };
@@ -269,9 +272,10 @@ private:
     std::unique_ptr<btRigidBody> m_rb;
     std::unique_ptr<physics_detail::Owner> m_owner;
     std::vector<Collider*> m_children;  // compound children, by child index
+    std::vector<Collider*> m_attached;  // triggers and meshes that move with it as objects of their own
     bool m_registered = false;
     bool m_hasMovePosition = false, m_hasMoveRotation = false;
-    bool m_stepMoved = false;
+    uint64_t m_syncRound = 0;
     int m_layer = 0;
     Vector3 m_movePosition{0.f};
     Quaternion m_moveRotation{1, 0, 0, 0};

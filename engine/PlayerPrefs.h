@@ -21,7 +21,7 @@ public:
     static bool HasKey(const std::string& key);
     static bool DeleteKey(const std::string& key);
     static bool DeleteAll();
-    // Writes are already durable; this folds the write-ahead log into the file.
+    // Writes survive a killed process as they return; this makes them durable against power loss too.
     static void Save();
 
     // Closes the file; the next call opens it again under the current data folder.

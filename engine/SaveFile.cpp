@@ -174,6 +174,11 @@ bool SaveFile::DeleteAll(const Settings& settings) {
     return s && s->DeleteAll();
 }
 
+bool SaveFile::Save(const Settings& settings) {
+    LocalStore* s = Store(settings);
+    return s && s->Checkpoint();
+}
+
 bool SaveFile::DeleteFile(const Settings& settings) {
     LocalStore* s = Store(settings);
     return s && s->DeleteFiles();

@@ -3,7 +3,8 @@
 // file of the data folder (bool, int, 64-bit int, float, text, list of int and
 // JSON-text records). Settings name the file; the default settings name the
 // one default file. Reads are typed: a key holding another kind reads as the
-// default. Every write is committed to disk before it returns.
+// default. Every write is committed before it returns (a killed process loses
+// none); Save() makes the file's writes durable against power loss too.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ public:
     static bool HasKey(const std::string& key, const Settings& settings = {});
     static bool DeleteKey(const std::string& key, const Settings& settings = {});
     static bool DeleteAll(const Settings& settings = {});
+    // Syncs the file's writes so far to disk; false (logged) when it could not.
+    static bool Save(const Settings& settings = {});
     // Removes the file itself (absent is fine); the next use starts an empty one.
     static bool DeleteFile(const Settings& settings = {});
 

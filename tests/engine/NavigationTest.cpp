@@ -269,3 +269,36 @@ TEST_F(NavigationTest, NavigationComponentsLoadTheirFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chaser whose goal moves a little each frame keeps its corridor and only moves the path's end;
+// a goal that moves behind a wall, or far, is planned for afresh, so the path never cuts the wall.
+TEST_F(NavigationTest, ChasedGoalMovesThePathEndAndReplansWhenTheLastLegIsBlocked) {
+    GameObject* room = Room("room", {0, 0, 0});
+    Wall(room, {0, 1, 0}, {12, 2, 1});
+    GameObject* chaser = GameObject::Create("chaser");
+    chaser->transform()->set_position({-3, 0, -6});
+    auto* agent = chaser->AddComponent<NavMeshAgent>();
+    agent->set_speed(0.f);  // stands still: only the plan is under test
+    ASSERT_TRUE(agent->SetDestination({-2, 0, -3}));
+    const size_t corners = agent->path().corners.size();
+    for (int i = 1; i <= 10; ++i) {
+        const Vector3 goal{-2.f + 0.08f * static_cast<float>(i), 0, -3};
+        ASSERT_TRUE(agent->SetDestination(goal));
+        EXPECT_NEAR(agent->path().corners.back().x, goal.x, 0.05f);
+        EXPECT_NEAR(agent->destination().x, goal.x, 0.05f);
+        EXPECT_EQ(agent->path().corners.size(), corners);
+    }
+    // Across the wall: a fresh plan around its end.
+    ASSERT_TRUE(agent->SetDestination({-2.f, 0, 3}));
+    EXPECT_GT(agent->path().corners.size(), 2u);
+    EXPECT_FALSE(Crosses(agent->path().corners, {-6.f, 6.f, -0.5f, 0.5f}));
+    for (int i = 1; i <= 12; ++i) {
+        ASSERT_TRUE(agent->SetDestination({-2.f + 0.5f * static_cast<float>(i), 0, 3}));
+        EXPECT_FALSE(Crosses(agent->path().corners, {-6.f, 6.f, -0.5f, 0.5f})) << i;
+        EXPECT_NEAR(agent->path().corners.back().x, -2.f + 0.5f * static_cast<float>(i), 0.05f);
+    }
+}
+
+}  // namespace

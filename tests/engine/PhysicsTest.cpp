@@ -657,3 +657,95 @@ TEST_F(PhysicsTest, TheProjectsTableKeepsShotsFromTouchingEachOtherOnly) {
     EngineReset::ResetAll();
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(shotLayer, shotLayer));
 }
+
+namespace {
+
+// A small trigger shot with its body at high speed meets a thin wall it would step over.
+TEST_F(PhysicsTest, FastSmallTriggerMeetsAThinWallOnItsPath) {
+    struct Case {
+        float speed;  // metres per second; one fixed step moves it speed * 0.02 m
+        Vector3 wallSize;
+        bool sphereWall;
+    };
+    const Case cases[] = {
+        {400.f, {6, 6, 0.05f}, false},  // 8 m a step past a 5 cm wall
+        {150.f, {6, 6, 0.02f}, false},
+        {400.f, {0, 0, 0}, true},       // a small ball in the way
+        {150.f, {6, 6, 6}, false},      // a thick block it stops in for a step: told once, as before
+    };
+    for (const Case& k : cases) {
+        EngineReset::ResetAll();
+        GameObject* wall = k.sphereWall ? Ball("wall", {0, 1, 10}, 0.1f) : Box("wall", {0, 1, 10}, k.wallSize);
+        GameObject* shot = Ball("shot", {0, 1, 0}, 0.2f, 0, true);
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->set_useGravity(false);
+        auto* rec = shot->AddComponent<Recorder>();
+        auto* wallRec = wall->AddComponent<Recorder>();
+        Steps(1);
+        rb->set_velocity({0, 0, k.speed});
+        for (int i = 0; i < 10 && shot->transform()->position().z < 30.f; ++i) Steps(1);
+        EXPECT_GT(shot->transform()->position().z, 20.f) << k.speed;
+        EXPECT_EQ(rec->enter, 1) << k.speed;
+        EXPECT_EQ(rec->exit, 1) << k.speed;
+        EXPECT_EQ(wallRec->enter, 1) << k.speed;
+        ASSERT_FALSE(rec->others.empty());
+        EXPECT_EQ(rec->others.front(), "wall");
+    }
+}
+
+// The path test adds only what the step's own tests would miss: a teleport is no path, and a slow
+// shot is told as before.
+TEST_F(PhysicsTest, PathTestOfTriggersKeepsWhatTheStepsReport) {
+    Box("wall", {0, 1, 10}, {6, 6, 0.05f});
+    Box("block", {0, 1, 40}, {6, 6, 6});
+    GameObject* shot = Ball("shot", {0, 1, 0}, 0.2f, 0, true);
+    auto* rb = shot->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    auto* rec = shot->AddComponent<Recorder>();
+    Steps(1);
+    // Moved by code far past the wall: not a path.
+    shot->transform()->set_position({0, 1, 20});
+    Steps(2);
+    EXPECT_EQ(rec->enter, 0);
+    // Slow toward the big block: told when it reaches it, then every step while inside.
+    rb->set_velocity({0, 0, 5});
+    Steps(200);
+    EXPECT_EQ(rec->enter, 1);
+    EXPECT_EQ(rec->exit, 0);
+    EXPECT_GT(rec->stay, 0);
+    ASSERT_EQ(rec->others.size(), 1u);
+    EXPECT_EQ(rec->others[0], "block");
+}
+
+// Only transforms that changed are read again, whatever their depth; a query sees them at once.
+TEST_F(PhysicsTest, QueriesSeeEveryMovedColliderAfterIncrementalReads) {
+    GameObject* root = GameObject::Create("root");
+    GameObject* mid = GameObject::Create("mid");
+    mid->transform()->SetParent(root->transform(), false);
+    GameObject* leaf = Ball("leaf", {0, 0, 0}, 0.5f);
+    leaf->transform()->SetParent(mid->transform(), false);
+    GameObject* still = Ball("still", {50, 0, 0}, 0.5f);
+    for (int i = 0; i < 40; ++i) Ball("crowd", {static_cast<float>(i) - 20.f, 0, 30}, 0.3f);
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 0}, 0.1f));
+    root->transform()->set_position({10, 0, 0});
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, 0}, 0.1f));
+    EXPECT_TRUE(Physics::CheckSphere({10, 0, 0}, 0.1f));
+    mid->transform()->set_localPosition({0, 0, 5});
+    EXPECT_TRUE(Physics::CheckSphere({10, 0, 5}, 0.1f));
+    leaf->transform()->set_localScale({4, 4, 4});  // a new shape of twice the radius
+    EXPECT_TRUE(Physics::CheckSphere({10, 0, 6.8f}, 0.1f));
+    // Reparented under a moved parent: read at its new place.
+    leaf->transform()->SetParent(nullptr, false);
+    EXPECT_TRUE(Physics::CheckSphere({0, 0, 1.8f}, 0.1f));
+    still->GetComponent<SphereCollider>()->set_center({0, 0, 3});
+    EXPECT_TRUE(Physics::CheckSphere({50, 0, 3}, 0.1f));
+    EXPECT_FALSE(Physics::CheckSphere({50, 0, 0}, 0.1f));
+    // A collider destroyed before the next read leaves nothing behind.
+    GameObject* gone = Ball("gone", {0, 0, -20}, 0.5f);
+    gone->transform()->set_position({0, 0, -21});
+    World::DestroyImmediate(gone);
+    EXPECT_FALSE(Physics::CheckSphere({0, 0, -21}, 0.6f));
+    EXPECT_EQ(Physics::OverlapSphere({0, 0, 30}, 25.f).size(), 40u);
+}
+
+}  // namespace

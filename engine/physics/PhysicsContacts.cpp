@@ -1,0 +1,366 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/Log.h"
+#include "engine/Player.h"
+
+namespace engine {
+namespace physics_detail {
+
+void World::ProcessContacts() {
+    ++round;
+    const int n = dispatcher.getNumManifolds();
+    for (int i = 0; i < n; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const int pts = m->getNumContacts();
+        if (pts == 0) continue;
+        const btCollisionObject* o0 = m->getBody0();
+        const btCollisionObject* o1 = m->getBody1();
+        // Without a compound on either side every point of the manifold has the same pair.
+        const bool single = IsSingle(o0) && IsSingle(o1);
+        Collider* last0 = nullptr;
+        Collider* last1 = nullptr;
+        PairEntry* e = nullptr;
+        bool aIs0 = true;
+        for (int k = 0; k < pts; ++k) {
+            const btManifoldPoint& p = m->getContactPoint(k);
+            Collider* c0 = single && k > 0 ? last0 : Resolve(o0, p.m_index0);
+            Collider* c1 = single && k > 0 ? last1 : Resolve(o1, p.m_index1);
+            if (!c0 || !c1 || c0 == c1) continue;
+            if (c0 != last0 || c1 != last1 || !e) {
+                last0 = c0;
+                last1 = c1;
+                auto [it, inserted] = AcquirePair(KeyOf(c0, c1));
+                e = &it->second;
+                aIs0 = c0->GetInstanceID() < c1->GetInstanceID();
+                if (inserted) {
+                    e->a = aIs0 ? c0 : c1;
+                    e->b = aIs0 ? c1 : c0;
+                    e->trigger = c0->isTrigger() || c1->isTrigger();
+                    e->isNew = true;
+                }
+                if (e->touchRound != round) {
+                    e->touchRound = round;
+                    e->contacts.clear();
+                    e->impulse = Vector3(0.f);
+                    auto vel = [](const btCollisionObject* o) {
+                        const btRigidBody* rb = btRigidBody::upcast(o);
+                        return rb ? FromBt(rb->getLinearVelocity()) : Vector3(0.f);
+                    };
+                    e->velocityA = aIs0 ? vel(o0) : vel(o1);
+                    e->velocityB = aIs0 ? vel(o1) : vel(o0);
+                }
+            }
+            // A new contact must touch; a known one lasts while Bullet keeps its point.
+            if (e->isNew && p.getDistance() > (e->trigger ? 0.f : 0.01f)) continue;
+            e->seenRound = round;
+            if (!e->trigger) {
+                // The normal on body 1 points toward body 0.
+                Vector3 normal = FromBt(p.m_normalWorldOnB) * (aIs0 ? 1.f : -1.f);
+                Vector3 point = (FromBt(p.getPositionWorldOnA()) + FromBt(p.getPositionWorldOnB())) * 0.5f;
+                e->contacts.push_back({point, normal, p.getDistance(), aIs0 ? c0 : c1, aIs0 ? c1 : c0});
+                e->impulse += normal * p.getAppliedImpulse();
+            }
+        }
+    }
+    SweepFastTriggers();
+    enum { kEnter, kStay, kExit };
+    std::vector<std::pair<PairKey, int>> events;
+    std::vector<PairEntry> exits;
+    events.swap(eventsScratch);
+    exits.swap(exitsScratch);
+    events.clear();
+    exits.clear();
+    events.reserve(pairs.size());
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        PairEntry& e = it->second;
+        if (e.seenRound == round) {
+            events.push_back({it->first, e.isNew ? kEnter : kStay});
+            e.isNew = false;
+            e.missed = false;
+            ++it;
+        } else if (e.isNew) {
+            it = ErasePair(it);  // near but never touching
+        } else if (!e.trigger && !e.missed && e.a && e.b) {
+            e.missed = true;  // one step of grace
+            e.contacts.clear();
+            ++it;
+        } else {
+            exits.push_back(std::move(e));
+            it = ErasePair(it);
+        }
+    }
+    for (const auto& [key, kind] : events) {
+        auto it = pairs.find(key);
+        if (it == pairs.end()) continue;  // dropped by an earlier callback
+        Collider* a = it->second.a.get();
+        Collider* b = it->second.b.get();
+        if (!a || !b) continue;
+        Deliver(a, b, kind, &it->second, true);
+        it = pairs.find(key);
+        if (it == pairs.end()) continue;
+        a = it->second.a.get();
+        b = it->second.b.get();
+        if (a && b) Deliver(b, a, kind, &it->second, false);
+    }
+    for (PairEntry& e : exits) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        Deliver(a, b, kExit, &e, true);
+        if (e.a && e.b) Deliver(e.b.get(), e.a.get(), kExit, &e, false);
+    }
+    events.swap(eventsScratch);
+    exits.swap(exitsScratch);
+}
+
+std::pair<decltype(World::pairs)::iterator, bool> World::AcquirePair(const PairKey& key) {
+    auto it = pairs.lower_bound(key);
+    if (it != pairs.end() && it->first == key) return {it, false};
+    if (spareNodes.empty()) return {pairs.emplace_hint(it, key, PairEntry{}), true};
+    auto node = std::move(spareNodes.back());
+    spareNodes.pop_back();
+    node.key() = key;
+    return {pairs.insert(it, std::move(node)), true};
+}
+
+decltype(World::pairs)::iterator World::ErasePair(decltype(pairs)::iterator it) {
+    auto next = std::next(it);
+    auto node = pairs.extract(it);
+    // Keeps the contact list's storage for the next pair.
+    std::vector<ContactPoint> contacts = std::move(node.mapped().contacts);
+    contacts.clear();
+    node.mapped() = PairEntry{};
+    node.mapped().contacts = std::move(contacts);
+    spareNodes.push_back(std::move(node));
+    return next;
+}
+
+namespace {
+Vector3 ClosestOnSegment(const Vector3& a, const Vector3& b, const Vector3& p) {
+    const Vector3 ab = b - a;
+    const float l2 = glm::dot(ab, ab);
+    return l2 > 0.f ? a + ab * Mathf::Clamp01(glm::dot(p - a, ab) / l2) : a;
+}
+// Squared distance between segments p1-q1 and p2-q2 (Ericson, Real-Time Collision Detection 5.1.9).
+float SegmentDistance2(const Vector3& p1, const Vector3& q1, const Vector3& p2, const Vector3& q2) {
+    const Vector3 d1 = q1 - p1, d2 = q2 - p2, r = p1 - p2;
+    const float a = glm::dot(d1, d1), e = glm::dot(d2, d2), f = glm::dot(d2, r);
+    float s = 0.f, t = 0.f;
+    if (a <= 1e-12f && e <= 1e-12f) return glm::dot(r, r);
+    if (a <= 1e-12f) {
+        t = Mathf::Clamp01(f / e);
+    } else {
+        const float c = glm::dot(d1, r);
+        if (e <= 1e-12f) {
+            s = Mathf::Clamp01(-c / a);
+        } else {
+            const float b = glm::dot(d1, d2), denom = a * e - b * b;
+            s = denom > 1e-12f ? Mathf::Clamp01((b * f - c * e) / denom) : 0.f;
+            t = (b * s + f) / e;
+            if (t < 0.f) {
+                t = 0.f;
+                s = Mathf::Clamp01(-c / a);
+            } else if (t > 1.f) {
+                t = 1.f;
+                s = Mathf::Clamp01((b - c) / a);
+            }
+        }
+    }
+    const Vector3 d = (p1 + d1 * s) - (p2 + d2 * t);
+    return glm::dot(d, d);
+}
+float Distance2ToCollider(const Collider* c, const Vector3& p) {
+    const Vector3 q = c->ClosestPointAt(c->syncedPose(), p);
+    return glm::dot(q - p, q - p);
+}
+// The nearest distance from the segment to a box (a convex function along the segment).
+float SegmentBoxDistance2(const Collider* c, const Vector3& a, const Vector3& b) {
+    float lo = 0.f, hi = 1.f;
+    auto f = [&](float t) { return Distance2ToCollider(c, a + (b - a) * t); };
+    for (int i = 0; i < 40 && hi - lo > 1e-4f; ++i) {
+        const float m1 = lo + (hi - lo) / 3.f, m2 = hi - (hi - lo) / 3.f;
+        if (f(m1) <= f(m2)) hi = m2;
+        else lo = m1;
+    }
+    return f((lo + hi) * 0.5f);
+}
+struct MeshSweepCallback : btCollisionWorld::ConvexResultCallback {
+    bool hit = false;
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool) override {
+        if (r.m_hitFraction > 0.f) hit = true;
+        return r.m_hitFraction;
+    }
+};
+}  // namespace
+
+// Whether the ball swept along the path meets c between its ends (at neither end itself).
+bool World::PathMeets(Collider* c, const SweptTrigger& s) {
+    const float r2 = s.radius * s.radius;
+    if (c->kind() == Collider::Kind::Mesh) {
+        if (!c->m_object) return false;
+        btSphereShape ball(s.radius);
+        MeshSweepCallback cb;
+        btCollisionWorld::objectQuerySingle(&ball, btTransform(btQuaternion::getIdentity(), ToBt(s.from)),
+                                            btTransform(btQuaternion::getIdentity(), ToBt(s.to)), c->m_object.get(),
+                                            c->m_shape.get(), c->m_object->getWorldTransform(), cb, 0.f);
+        return cb.hit;
+    }
+    if (Distance2ToCollider(c, s.from) <= r2 || Distance2ToCollider(c, s.to) <= r2) return false;
+    const Collider::Pose& pose = c->syncedPose();
+    switch (c->kind()) {
+        case Collider::Kind::Sphere: {
+            const float reach = s.radius + SphereRadius(static_cast<const SphereCollider*>(c), pose);
+            const Vector3 q = ClosestOnSegment(s.from, s.to, pose.position);
+            return glm::dot(q - pose.position, q - pose.position) <= reach * reach;
+        }
+        case Collider::Kind::Capsule: {
+            const CapsuleAxis axis = CapsuleAt(static_cast<const CapsuleCollider*>(c), pose);
+            const float reach = s.radius + axis.r;
+            return SegmentDistance2(s.from, s.to, axis.a, axis.b) <= reach * reach;
+        }
+        case Collider::Kind::Box: return SegmentBoxDistance2(c, s.from, s.to) <= r2;
+        case Collider::Kind::Mesh: break;
+    }
+    return false;
+}
+
+// A trigger that moved farther in a step than its own size may have passed a thin collider between
+// the two poses Bullet tested: every collider its path crosses (touching it at neither end) touches
+// it in this round, so it is told as if the two had met at a pose.
+void World::SweepFastTriggers() {
+    for (const SweptTrigger& s : sweep.moved) {
+        Collider* t = s.collider.get();
+        if (!t || !t->m_registered || !t->m_object) continue;
+        const btCollisionObject* self = t->m_object.get();
+        const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius), hi = glm::max(s.from, s.to) + Vector3(s.radius);
+        sweep.hits.clear();
+        tree.Visit(broadphase, ToBt(lo), ToBt(hi), [&](const btCollisionObject* o) {
+            if (o == self || !NeedPair(self, o)) return true;
+            ForEachCollider(o, [&](Collider* c) {
+                if (c != t && c->m_registered && PathMeets(c, s)) sweep.hits.push_back(c);
+            });
+            return true;
+        });
+        for (Collider* c : sweep.hits) {
+            auto [it, inserted] = AcquirePair(KeyOf(t, c));
+            PairEntry& e = it->second;
+            const bool tIsA = t->GetInstanceID() < c->GetInstanceID();
+            if (inserted) {
+                e.a = tIsA ? t : c;
+                e.b = tIsA ? c : t;
+                e.trigger = true;
+                e.isNew = true;
+            }
+            if (e.touchRound != round) {
+                e.touchRound = round;
+                e.contacts.clear();
+                e.impulse = Vector3(0.f);
+            }
+            e.seenRound = round;
+        }
+    }
+}
+
+// Tells every behaviour of self's object (and of its body's object) about other. Reads e only
+// before the first callback, which may drop the pair.
+void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* e, bool selfIsA) {
+    if (self->m_receiversRound != round) {
+        // Gathered once per round of callbacks: a floor touches hundreds of bodies.
+        self->m_receiversRound = round;
+        self->m_receivers.clear();
+        auto collect = [&](GameObject* g) {
+            if (!g || !g->activeInHierarchy()) return;
+            for (const auto& c : g->components())
+                if (IsBehaviourType(c.get()))
+                    if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
+        };
+        GameObject* own = self->gameObject();
+        collect(own);
+        Rigidbody* rb = self->m_body.get();
+        if (rb && rb->gameObject() != own) collect(rb->gameObject());
+    }
+    if (self->m_receivers.empty()) return;
+    // A copy per nesting depth: callbacks may deliver again before this one ends.
+    const size_t depth = static_cast<size_t>(deliverDepth);
+    if (receiverStack.size() <= depth) receiverStack.resize(depth + 1);
+    if (collisionStack.size() <= depth) collisionStack.resize(depth + 1);
+    ++deliverDepth;
+    struct DepthGuard {
+        int& d;
+        ~DepthGuard() { --d; }
+    } guard{deliverDepth};
+    std::vector<Ref<MonoBehaviour>>& receivers = receiverStack[depth];
+    receivers.assign(self->m_receivers.begin(), self->m_receivers.end());
+    Ref<Collider> otherRef(other);
+    if (e->trigger) {
+        for (auto& r : receivers) {
+            MonoBehaviour* mb = r.get();
+            Collider* o = otherRef.get();
+            if (!mb || !o) continue;
+            if (kind == 0) mb->OnTriggerEnter(o);
+            else if (kind == 1) mb->OnTriggerStay(o);
+            else mb->OnTriggerExit(o);
+        }
+        return;
+    }
+    Collision& col = collisionStack[depth];
+    col.collider = other;
+    col.rigidbody = other->m_body.get();
+    col.gameObject = other->gameObject();
+    col.transform = other->transform();
+    col.relativeVelocity = selfIsA ? e->velocityB - e->velocityA : e->velocityA - e->velocityB;
+    col.contacts = e->contacts;
+    col.impulse = selfIsA ? e->impulse : -e->impulse;
+    if (!selfIsA)
+        for (ContactPoint& p : col.contacts) {
+            p.normal = -p.normal;
+            std::swap(p.thisCollider, p.otherCollider);
+        }
+    for (auto& r : receivers) {
+        MonoBehaviour* mb = r.get();
+        if (!mb || !otherRef) continue;
+        if (kind == 0) mb->OnCollisionEnter(&col);
+        else if (kind == 1) mb->OnCollisionStay(&col);
+        else mb->OnCollisionExit(&col);
+    }
+}
+
+// Whether c's dynamic type derives from MonoBehaviour, remembered per type (one dynamic_cast per type).
+bool World::IsBehaviourType(const Component* c) {
+    if (!c) return false;
+    const std::type_info* t = &typeid(*c);
+    for (const auto& [type, isBehaviour] : behaviourTypes)
+        if (type == t) return isBehaviour;
+    const bool isBehaviour = dynamic_cast<const MonoBehaviour*>(c) != nullptr;
+    behaviourTypes.emplace_back(t, isBehaviour);
+    return isBehaviour;
+}
+
+
+// A collider leaving the world ends its contacts at once.
+void World::DropPairs(Collider* c) {
+    const uint64_t id = c->GetInstanceID();
+    ++round;
+    std::vector<PairEntry> gone;
+    gone.swap(goneScratch);
+    gone.clear();
+    for (auto it = pairs.begin(); it != pairs.end();) {
+        if (it->first.first == id || it->first.second == id) {
+            gone.push_back(std::move(it->second));
+            it = ErasePair(it);
+        } else {
+            ++it;
+        }
+    }
+    for (PairEntry& e : gone) {
+        Collider* a = e.a.get();
+        Collider* b = e.b.get();
+        if (!a || !b) continue;
+        Deliver(a, b, 2, &e, true);
+        if (e.a && e.b) Deliver(e.b.get(), e.a.get(), 2, &e, false);
+    }
+    gone.swap(goneScratch);
+}
+
+}  // namespace physics_detail
+}  // namespace engine

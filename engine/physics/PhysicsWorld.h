@@ -1,0 +1,293 @@
+#pragma once
+// The physics layer's private state: the Bullet world, the known contact pairs and the scratch
+// kept between steps. Only the engine's physics sources include it.
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+#include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <deque>
+#include <map>
+#include <set>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/Layers.h"
+#include "engine/Physics.h"
+
+namespace engine {
+namespace physics_detail {
+
+// What a Bullet object stands for: one collider, or a body's compound of solid colliders.
+struct Owner {
+    Collider* collider = nullptr;
+    Rigidbody* body = nullptr;
+    Rigidbody* attached = nullptr;  // the body a collider's own object moves with
+    int layer = 0;                  // as the collision matrix last saw it
+};
+
+inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
+inline Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
+inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Closest points on the plain shapes (p itself when inside).
+inline Vector3 ClosestOnSphere(const Vector3& c, float r, const Vector3& p) {
+    Vector3 d = p - c;
+    float l = glm::length(d);
+    return l <= r ? p : c + d * (r / l);
+}
+inline Vector3 ClosestOnCapsule(const Vector3& a, const Vector3& b, float r, const Vector3& p) {
+    Vector3 ab = b - a;
+    float l2 = glm::dot(ab, ab);
+    float t = l2 > 0.f ? Mathf::Clamp01(glm::dot(p - a, ab) / l2) : 0.f;
+    Vector3 q = a + ab * t;
+    Vector3 d = p - q;
+    float l = glm::length(d);
+    return l <= r ? p : q + d * (r / l);
+}
+inline Vector3 ClosestOnBox(const Vector3& c, const Quaternion& rotation, const Vector3& half, const Vector3& p) {
+    Vector3 local = glm::inverse(rotation) * (p - c);
+    return c + rotation * glm::clamp(local, -half, half);
+}
+
+// The plain shapes at a pose.
+struct CapsuleAxis {
+    Vector3 a, b;
+    float r;
+};
+inline CapsuleAxis CapsuleAt(const CapsuleCollider* c, const Collider::Pose& pose) {
+    Vector3 s = glm::abs(pose.scale);
+    int d = std::clamp(c->direction(), 0, 2);
+    float r = std::fabs(c->radius()) * std::max(s[(d + 1) % 3], s[(d + 2) % 3]);
+    float half = std::max(std::fabs(c->height()) * s[d] * 0.5f - r, 0.f);
+    Vector3 axis(0.f);
+    axis[d] = 1.f;
+    Vector3 w = pose.rotation * axis * half;
+    return {pose.position - w, pose.position + w, r};
+}
+inline Vector3 BoxHalf(const BoxCollider* c, const Collider::Pose& pose) { return glm::abs(c->size() * pose.scale) * 0.5f; }
+inline float SphereRadius(const SphereCollider* c, const Collider::Pose& pose) {
+    Vector3 s = glm::abs(pose.scale);
+    return std::fabs(c->radius()) * std::max({s.x, s.y, s.z});
+}
+
+// Radius of the ball a moving trigger is tested as along its path: the shape's inscribed size.
+inline float SweepRadius(const Collider* c) {
+    const Collider::Pose& pose = c->syncedPose();
+    switch (c->kind()) {
+        case Collider::Kind::Sphere: return SphereRadius(static_cast<const SphereCollider*>(c), pose);
+        case Collider::Kind::Capsule: return CapsuleAt(static_cast<const CapsuleCollider*>(c), pose).r;
+        case Collider::Kind::Box: {
+            const Vector3 half = BoxHalf(static_cast<const BoxCollider*>(c), pose);
+            return std::min({half.x, half.y, half.z});
+        }
+        case Collider::Kind::Mesh: break;
+    }
+    return 0.f;
+}
+
+struct PairEntry {
+    Ref<Collider> a, b;
+    bool trigger = false;
+    std::vector<ContactPoint> contacts;  // from a's side
+    Vector3 velocityA{0.f}, velocityB{0.f};
+    Vector3 impulse{0.f};  // on a, summed over the contact points
+    bool missed = false;  // a touching pair absent for one step (Bullet drops resting points now and then)
+    bool isNew = false;   // found this round, not yet reported
+    uint64_t touchRound = 0, seenRound = 0;
+};
+using PairKey = std::pair<uint64_t, uint64_t>;
+
+struct Filter : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+};
+
+// Overlap candidates straight from the broad phase's own trees, which Bullet keeps up to date as
+// objects move and come and go: nothing is rebuilt after a placement.
+struct QueryTree {
+    std::vector<const btDbvtNode*> stack;
+    int depth = 0;
+    // Calls fn(object) for each object whose broad-phase box meets [lo, hi] (bounds included);
+    // fn returns false to stop.
+    template <class Fn>
+    void Visit(btDbvtBroadphase& broadphase, const btVector3& lo, const btVector3& hi, Fn&& fn) {
+        std::vector<const btDbvtNode*> own;
+        std::vector<const btDbvtNode*>& todo = depth == 0 ? stack : own;  // a query from inside a query
+        ++depth;
+        const btDbvtVolume box = btDbvtVolume::FromMM(lo, hi);
+        bool go = true;
+        for (int set = 0; set < 2 && go; ++set) {
+            if (!broadphase.m_sets[set].m_root) continue;
+            todo.clear();
+            todo.push_back(broadphase.m_sets[set].m_root);
+            while (!todo.empty() && go) {
+                const btDbvtNode* n = todo.back();
+                todo.pop_back();
+                if (!Intersect(n->volume, box)) continue;
+                if (n->isinternal()) {
+                    todo.push_back(n->childs[0]);
+                    todo.push_back(n->childs[1]);
+                } else {
+                    go = fn(static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
+                }
+            }
+        }
+        --depth;
+    }
+};
+
+// A trigger that moved in the last step, tested along its path.
+struct SweptTrigger {
+    Ref<Collider> collider;
+    Vector3 from{0.f}, to{0.f};
+    float radius = 0.f;
+};
+struct SweepScratch {
+    std::vector<SweptTrigger> moved;
+    std::vector<Collider*> hits;
+};
+
+struct World {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    Filter filter;
+    Vector3 gravity{0.f, -9.81f, 0.f};
+    bool hitTriggers = true;
+    std::array<uint32_t, LayerMask::kLayerCount> layerIgnore = LayerMask::ProjectCollisionIgnores();
+    std::set<PairKey> ignoredPairs;
+    std::vector<Collider*> colliders;
+    std::vector<Rigidbody*> bodies;
+    std::map<PairKey, PairEntry> pairs;
+    // Scratch kept between steps so a warm world allocates nothing per step.
+    std::vector<decltype(pairs)::node_type> spareNodes;
+    std::vector<Rigidbody*> movedScratch;
+    std::vector<Collider*> collidersScratch;
+    std::vector<PairEntry> exitsScratch;
+    std::vector<std::pair<PairKey, int>> eventsScratch;
+    std::deque<std::vector<Ref<MonoBehaviour>>> receiverStack;  // one list per nested delivery
+    std::deque<Collision> collisionStack;
+    std::vector<PairEntry> goneScratch;
+    int deliverDepth = 0;
+    // A full pass over every body and collider is due at the next sync (else only changed transforms are read).
+    bool dirty = true;
+    uint64_t syncedHierarchy = 0;
+    uint64_t syncRound = 0;  // syncs, so a collider below two changed transforms is read once
+    std::vector<Transform*> changedScratch;
+    std::vector<Rigidbody*> syncBodies;
+    std::vector<Collider*> syncColliders, rebuildScratch;
+    std::vector<Collider*> pendingColliders;  // whose own shape offset changed
+    uint64_t round = 0;  // callback rounds, for the receiver lists
+    std::vector<std::pair<const std::type_info*, bool>> behaviourTypes;  // dynamic type: a MonoBehaviour?
+    QueryTree tree;
+    SweepScratch sweep;
+
+    World() {
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+        world.setGravity(ToBt(gravity));
+        world.setForceUpdateAllAabbs(false);
+    }
+    ~World() {
+        pairs.clear();  // no callbacks while tearing down
+        while (!colliders.empty()) Unregister(colliders.back());
+        while (!bodies.empty()) Unregister(bodies.back());
+    }
+
+    // Registration.
+    void Register(Collider* c);
+    void Unregister(Collider* c);
+    void Register(Rigidbody* b);
+    void Unregister(Rigidbody* b);
+    void Attach(Collider* c);
+    void Detach(Collider* c);
+    void RefreshBody(Rigidbody* b);
+    void Readd(btCollisionObject* o);
+    bool NeedPair(const btCollisionObject* o0, const btCollisionObject* o1);
+    static Rigidbody* FindBody(const Collider* c);
+    static bool BuildShape(Collider* c, const Vector3& scale);
+
+    // Stepping.
+    void Sync();
+    void EnsureSynced() {
+        if (dirty || Transform::anyChanged() || !pendingColliders.empty()) Sync();
+    }
+    void SyncBody(Rigidbody* b);
+    // Reads the collider's pose; false when its scale changed and the shape must be built again.
+    bool SyncCollider(Collider* c);
+    void Track(Collider* c, int delta);
+    void Track(Rigidbody* b, int delta);
+    // Tests fast trigger bodies along the path they moved in the last step.
+    void SweepFastTriggers();
+    bool PathMeets(Collider* c, const SweptTrigger& s);
+    bool IsBehaviourType(const Component* c);
+    void Step(float dt);
+    void ProcessContacts();
+    void DropPairs(Collider* c);
+    // A pair for key, from a recycled node when one is spare.
+    std::pair<decltype(pairs)::iterator, bool> AcquirePair(const PairKey& key);
+    // Erases the pair, keeping its node for AcquirePair; returns the next one.
+    decltype(pairs)::iterator ErasePair(decltype(pairs)::iterator it);
+    void Deliver(Collider* self, Collider* other, int kind, const PairEntry* e, bool selfIsA);
+
+    // Broad-phase filter bits of a layer: its own bit, and the layers it meets.
+    static int GroupOf(int layer) { return static_cast<int>(1u << layer); }
+    int MaskOf(int layer) const { return static_cast<int>(~layerIgnore[static_cast<size_t>(layer)]); }
+
+    bool Accept(const Collider* c, uint32_t mask, QueryTriggerInteraction q) const {
+        if (!c || !c->registered() || !c->gameObject()) return false;
+        if (!(mask & (1u << (c->gameObject()->layer() & 31)))) return false;
+        if (c->isTrigger()) {
+            if (q == QueryTriggerInteraction::Ignore) return false;
+            if (q == QueryTriggerInteraction::UseGlobal && !hitTriggers) return false;
+        }
+        return true;
+    }
+    static Collider* Resolve(const btCollisionObject* o, int index) {
+        auto* w = static_cast<Owner*>(o->getUserPointer());
+        if (!w) return nullptr;
+        if (w->collider) return w->collider;
+        if (!w->body) return nullptr;
+        auto& ch = w->body->m_children;
+        if (index >= 0 && static_cast<size_t>(index) < ch.size()) return ch[static_cast<size_t>(index)];
+        return ch.size() == 1 ? ch[0] : nullptr;
+    }
+    static bool IsSingle(const btCollisionObject* o) {
+        auto* w = static_cast<Owner*>(o->getUserPointer());
+        return !w || w->collider || (w->body && w->body->m_children.size() <= 1);
+    }
+    template <class Fn>
+    static void ForEachCollider(const btCollisionObject* o, Fn&& fn) {
+        auto* w = static_cast<Owner*>(o->getUserPointer());
+        if (!w) return;
+        if (w->collider) fn(w->collider);
+        else if (w->body)
+            for (Collider* c : w->body->m_children) fn(c);
+    }
+};
+
+inline World*& WorldSlot() {
+    static World* w = nullptr;
+    return w;
+}
+inline World& TheWorld() {
+    World*& w = WorldSlot();
+    if (!w) w = new World();
+    return *w;
+}
+
+inline PairKey KeyOf(const Collider* a, const Collider* b) {
+    uint64_t x = a->GetInstanceID(), y = b->GetInstanceID();
+    return x < y ? PairKey{x, y} : PairKey{y, x};
+}
+
+void ResetWorld();
+
+}  // namespace physics_detail
+}  // namespace engine
