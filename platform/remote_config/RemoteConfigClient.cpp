@@ -26,6 +26,7 @@ struct RemoteConfigClient::Answer {
     std::string body;
     std::string errorText;
     int retryAfter = 0;
+    bool fromWorker = false;  // the answer of a network request
 };
 
 namespace {
@@ -111,10 +112,20 @@ void RemoteConfigClient::FetchAsync(int cacheExpirationSeconds, std::function<vo
         post(std::move(throttled));
         return;
     }
-    JoinWorker();
+    if (busy) {
+        // Never waits on the running request: this one fails at once.
+        Answer refused;
+        refused.networkError = true;
+        refused.errorText = "a fetch is already running";
+        post(std::move(refused));
+        return;
+    }
+    busy = true;
+    JoinWorker();  // the previous request has handed over its answer already
     if (!worker) worker = std::make_unique<RemoteConfigWorker>();
     worker->thread = std::thread([address = url, post] {
         Answer answer;
+        answer.fromWorker = true;
         if (address.empty()) {
             answer.networkError = true;
             answer.errorText = "no remote-config service address";
@@ -138,6 +149,7 @@ void RemoteConfigClient::FetchAsync(int cacheExpirationSeconds, std::function<vo
 void RemoteConfigClient::Deliver(const Answer& answer, const std::function<void(const FetchOutcome&)>& done) {
     FetchOutcome outcome;
     const int64_t now = NowSeconds();
+    if (answer.fromWorker) busy = false;
     if (answer.httpStatus == 304) {
         status = LastFetchStatus::Success;
         outcome.completed = true;

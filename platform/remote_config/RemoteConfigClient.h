@@ -68,6 +68,7 @@ private:
     int64_t fetchedVersion = -1, activeVersion = -1;
     int64_t lastFetchTime = 0;  // Unix seconds of the last successful network fetch
     bool hasFetched = false;
+    bool busy = false;  // a request is on the worker
     LastFetchStatus status = LastFetchStatus::Pending;
     FetchFailureReason reason = FetchFailureReason::Unknown;
     int64_t throttledUntil = 0;

@@ -16,6 +16,7 @@
 #include "framework/FirebaseManager.h"
 #include "framework/FirebaseRemoteConfigsConfig.h"
 #include "framework/FirebaseRemoteConfigsService.h"
+#include "framework/FirebaseUtils.h"
 #include "framework/QConfigs.h"
 #include "framework/QInitFirebase.h"
 #include "framework/QLogConfig.h"
@@ -230,6 +231,22 @@ TEST_F(RemoteConfigTest, AFetchBeforeTheStartUpFailsSoALaterFetchRuns) {
     Pump();
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(service->requests.load(), 1);
+}
+
+TEST_F(RemoteConfigTest, ClientRefusesASecondRequestWhileOneRunsInsteadOfWaiting) {
+    platform::RemoteConfigClient& client = platform::RemoteConfigClient::Instance();
+    std::vector<std::string> outcomes;
+    auto record = [&](const platform::FetchOutcome& o) {
+        outcomes.push_back(o.error ? QMX::FirebaseUtils::GetFullErrorMessage(*o.error) : "completed");
+    };
+    client.FetchAsync(0, record);
+    client.FetchAsync(0, record);
+    Pump();
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"Remote config fetch failed\na fetch is already running", "completed"}));
+    EXPECT_EQ(service->requests.load(), 1);
+    client.FetchAsync(0, record);  // the first has ended: a new request
+    Pump();
+    EXPECT_EQ(service->requests.load(), 2);
 }
 
 TEST_F(RemoteConfigTest, WithoutAServiceEveryCallSaysSoAndAFetchFails) {
