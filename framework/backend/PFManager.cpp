@@ -10,7 +10,10 @@ void PFManager::SendPlayStreamEvent(const engine::Json&, const std::string&) {
 }
 
 namespace {
-const bool kReset = (engine::EngineReset::Register("PFManager", [] { PFManager::Initialized = false; }), true);
+const bool kReset = (engine::EngineReset::Register("PFManager", [] {
+    PFManager::Initialized = false;
+    PFManager::PlayFabID.clear();
+}), true);
 }
 
 }  // namespace PlayFab
