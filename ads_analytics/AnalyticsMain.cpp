@@ -1,31 +1,83 @@
 #include "ads_analytics/AnalyticsMain.h"
 
+#include <random>
+
 #include "engine/Player.h"
-#include "foundation/Placeholder.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/TimeManager.h"
 
 namespace Analytics {
 
-int64_t Main::FirstLoginTime() { return TimeManager::GetTimeStamp("FirstLoginTime"); }
-int64_t Main::MostRecentLoginTime() { return TimeManager::GetTimeStamp("MostRecentLoginTime"); }
-std::string Main::GetUniqueID() {
-    placeholder::NotBuilt("Analytics::Main::GetUniqueID");
-    return {};
+namespace {
+std::optional<std::string> s_axGroup;
+bool s_tutorialPlayed = false;
+int s_timesMainMenuOpenedSession = 0;
+const bool kReset = (engine::EngineReset::Register("Analytics::Main",
+                                                   [] {
+                                                       s_axGroup.reset();
+                                                       s_tutorialPlayed = false;
+                                                       s_timesMainMenuOpenedSession = 0;
+                                                   }),
+                     true);
+
+int GetInt(const char* key) { return Save::Generic::Get<int>(key, 0); }
+void SetInt(const char* key, int v) { Save::Generic::Set<int>(key, v); }
+bool GetBool(const char* key) { return Save::Generic::Get<bool>(key, false); }
+void SetBool(const char* key, bool v) { Save::Generic::Set<bool>(key, v); }
+}  // namespace
+
+void Main::OnAppStarted(const std::string& axGroup) {
+    s_axGroup = axGroup;
+    SetSessionCount(SessionCount() + 1);
 }
 
-int Main::GamesStarted() { return Save::Generic::Get<int>("GamesStarted", 0); }
-int Main::GamesFinished() { return Save::Generic::Get<int>("GamesFinished", 0); }
-int Main::TimesMainMenuOpenedLifetime() { return Save::Generic::Get<int>("TimesMainMenuOpened", 0); }
-
-namespace {
-int s_timesMainMenuOpenedSession = 0;
-const bool kReset = (engine::EngineReset::Register("Analytics::Main", [] { s_timesMainMenuOpenedSession = 0; }), true);
-}  // namespace
+void Main::OnTutorialCompleted() { s_tutorialPlayed = true; }
 
 void Main::OnMainMenuOpened() {
     s_timesMainMenuOpenedSession += 1;
-    Save::Generic::Set<int>("TimesMainMenuOpened", TimesMainMenuOpenedLifetime() + 1);
+    SetTimesMainMenuOpenedLifetime(TimesMainMenuOpenedLifetime() + 1);
 }
+
+void Main::OnAdCompleted() { SetRewardedAdsCompleted(RewardedAdsCompleted() + 1); }
+
+std::string Main::GetUniqueID() {
+    static thread_local std::mt19937_64 gen{std::random_device{}()};
+    std::uniform_int_distribution<int> digit(0, 15);
+    const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (int i = 0; i < 32; ++i) {
+        if (i == 8 || i == 12 || i == 16 || i == 20) out += '-';
+        int d = digit(gen);
+        if (i == 12) d = 4;                 // version 4
+        if (i == 16) d = 8 + (d & 3);       // variant 10xx
+        out += hex[d];
+    }
+    return out;
+}
+
+const std::optional<std::string>& Main::AXGroup() { return s_axGroup; }
+bool Main::TutorialPlayedThisSession() { return s_tutorialPlayed; }
+int Main::TimesMainMenuOpenedThisSession() { return s_timesMainMenuOpenedSession; }
+
+int Main::SessionCount() { return GetInt("SessionCount"); }
+void Main::SetSessionCount(int v) { SetInt("SessionCount", v); }
+int Main::GamesStarted() { return GetInt("GamesStarted"); }
+void Main::SetGamesStarted(int v) { SetInt("GamesStarted", v); }
+int Main::GamesFinished() { return GetInt("GamesFinished"); }
+void Main::SetGamesFinished(int v) { SetInt("GamesFinished", v); }
+int Main::TimesMainMenuOpenedLifetime() { return GetInt("TimesMainMenuOpened"); }
+void Main::SetTimesMainMenuOpenedLifetime(int v) { SetInt("TimesMainMenuOpened", v); }
+int Main::RewardedAdsCompleted() { return GetInt("RewardedAdsCompleted"); }
+void Main::SetRewardedAdsCompleted(int v) { SetInt("RewardedAdsCompleted", v); }
+bool Main::HasOpenedALootBox() { return GetBool("HasOpenedALootBox"); }
+void Main::SetHasOpenedALootBox(bool v) { SetBool("HasOpenedALootBox", v); }
+bool Main::HasViewedAGear() { return GetBool("HasViewedAGear"); }
+void Main::SetHasViewedAGear(bool v) { SetBool("HasViewedAGear", v); }
+bool Main::HasUpgradedAGear() { return GetBool("HasUpgradedAGear"); }
+void Main::SetHasUpgradedAGear(bool v) { SetBool("HasUpgradedAGear", v); }
+
+int64_t Main::FirstLoginTime() { return TimeManager::GetTimeStamp("FirstLoginTime"); }
+int64_t Main::MostRecentLoginTime() { return TimeManager::GetTimeStamp("MostRecentLoginTime"); }
 
 }  // namespace Analytics

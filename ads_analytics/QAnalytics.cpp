@@ -1,32 +1,115 @@
 #include "ads_analytics/QAnalytics.h"
 
+#include <exception>
+
+#include "engine/Player.h"
 #include "framework/QLog.h"
 #include "framework/QPlayerPrefs.h"
 
 namespace QMX {
 
-const QLogPrefix QAnalytics::prefix{"QAnalytics"};
-engine::Event<bool> QAnalytics::OnCollectSensitiveDataSet;
+namespace {
+std::unique_ptr<QMX::AnalyticsModel> g_model;
+
+const bool kReset = (engine::EngineReset::Register("QAnalytics",
+                                                   [] {
+                                                       g_model.reset();
+                                                       QAnalytics::OnCollectSensitiveDataSet.Clear();
+                                                       QAnalytics::OnServiceInitializationComplete.Clear();
+                                                   }),
+                     true);
+
+std::string TrueFalse(bool b) { return b ? "True" : "False"; }
+}  // namespace
+
+const QLogPrefix& QAnalytics::Prefix() {
+    static const QLogPrefix prefix("QAnalytics");
+    return prefix;
+}
+
+QMX::AnalyticsModel& QAnalytics::AnalyticsModel() {
+    if (!g_model) {
+        g_model = std::make_unique<QMX::AnalyticsModel>();
+        g_model->OnCollectSensitiveDataCallback.Subscribe([](bool c) { OnCollectSensitiveDataSet.Invoke(c); });
+        g_model->OnServiceInitializationComplete.Subscribe(
+            [](std::string name, bool success) { OnServiceInitializationComplete.Invoke(std::move(name), success); });
+    }
+    return *g_model;
+}
+
+bool QAnalytics::TryRegisterService(std::shared_ptr<IAnalyticsService> service) {
+    try {
+        AnalyticsModel().TryRegisterService(std::move(service));
+        return true;
+    } catch (const std::exception& e) {
+        QLog::LogError(Prefix(), e.what());
+        return false;
+    }
+}
+
+void QAnalytics::TryRegisterService(std::shared_ptr<IAnalyticsService> service, std::function<void()> callback) {
+    if (!callback) {
+        TryRegisterService(std::move(service));
+        return;
+    }
+    if (!service) return;
+    const std::string name = service->Name();
+    auto token = std::make_shared<engine::EventToken>(0);
+    auto ran = std::make_shared<bool>(false);
+    *token = OnServiceInitializationComplete.Subscribe([name, token, ran, callback](std::string reported, bool) {
+        if (reported != name || *ran) return;
+        *ran = true;
+        OnServiceInitializationComplete.Unsubscribe(*token);
+        callback();
+    });
+    bool registered = false;
+    try {
+        registered = AnalyticsModel().TryRegisterService(std::move(service));
+    } catch (const std::exception& e) {
+        QLog::LogError(Prefix(), e.what());
+    }
+    if (!registered && !*ran) {
+        *ran = true;
+        OnServiceInitializationComplete.Unsubscribe(*token);
+        callback();
+    }
+}
+
+void QAnalytics::LogEvent(const AnalyticsEvent::Ptr& event, const std::vector<std::string>& serviceNames) {
+    AnalyticsModel().LogEvent(event, serviceNames);
+}
+
+void QAnalytics::LogEvent(AnalyticsEventData dictionary, const std::vector<std::string>& serviceNames) {
+    AnalyticsModel().LogEvent(std::move(dictionary), serviceNames);
+}
+
+void QAnalytics::LogMonetizationEvent(const AnalyticsMonetizationEvent::Ptr& event,
+                                      const std::vector<std::string>& serviceNames) {
+    AnalyticsModel().LogMonetizationEvent(event, serviceNames);
+}
+
+void QAnalytics::LogMonetizationEvent(AnalyticsEventData dictionary, const std::vector<std::string>& serviceNames) {
+    AnalyticsModel().LogMonetizationEvent(std::move(dictionary), serviceNames);
+}
 
 std::optional<bool> QAnalytics::GetGDPRConsent() {
-    if (!QPlayerPrefs::HasKey(CONSENT_KEY)) return std::nullopt;
-    return QPlayerPrefs::GetBool(CONSENT_KEY);
+    if (!ConsentFlagExist()) return std::nullopt;
+    return QPlayerPrefs::GetBool(CONSENT_KEY, false);
 }
 
 bool QAnalytics::ConsentFlagExist() { return QPlayerPrefs::HasKey(CONSENT_KEY); }
 
-bool QAnalytics::IsGDPRAccepted() { return GetGDPRConsent().value_or(false); }
+bool QAnalytics::IsGDPRAccepted() { return ConsentFlagExist() && QPlayerPrefs::GetBool(CONSENT_KEY, false); }
 
 void QAnalytics::CollectSensitiveData(bool consent) {
-    const std::string value = consent ? "True" : "False";
     const std::optional<bool> stored = GetGDPRConsent();
     if (stored && *stored == consent) {
-        QLog::Log(prefix, "CollectSensitiveData(" + value + "), value isn't changed.");
+        QLog::Log(Prefix(), "CollectSensitiveData(" + TrueFalse(consent) + "), value isn't changed.");
         return;
     }
     QPlayerPrefs::SetBool(CONSENT_KEY, consent);
-    OnCollectSensitiveDataSet.Invoke(consent);
-    QLog::Log(prefix, "CollectSensitiveData(" + value + "), value changed.");
+    AnalyticsModel().CollectSensitiveData(consent);
+    QLog::Log(Prefix(), "CollectSensitiveData(" + TrueFalse(consent) + "), value changed.");
 }
 
 void QAnalytics::SetConsent(bool consent) { CollectSensitiveData(consent); }

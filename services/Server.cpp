@@ -1,5 +1,7 @@
 #include "services/Server.h"
 
+#include "services/AnalyticsCollectors.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -133,6 +135,8 @@ bool Server::Start() {
     Route("/player-data/update", &Server::UpdatePlayerData);
     Route("/news", &Server::News);
     Route("/events", &Server::Events);
+    m_analytics = std::make_unique<AnalyticsCollectors>(*m_store, m_options.contentDir);
+    m_analytics->Register(*m_http, [this](const std::string& route, httplib::Response& res) { return ApplyFault(route, res); });
     m_http->Get("/time", [this](const httplib::Request& req, httplib::Response& res) {
         if (ApplyFault("/time", res)) return;
         const std::string token = req.get_header_value("Authorization");

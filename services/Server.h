@@ -27,6 +27,8 @@ struct Response;
 
 namespace services {
 
+class AnalyticsCollectors;
+
 struct ServerOptions {
     std::string dataDir;     // the SQLite file "services.db" lives here
     std::string contentDir;  // TitleData.json, Catalog.json, Currencies.json, News.json, Settings.json
@@ -108,6 +110,7 @@ private:
     ServerOptions m_options;
     ServiceSettings m_settings;
     std::unique_ptr<ServicesStore> m_store;
+    std::unique_ptr<AnalyticsCollectors> m_analytics;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
     std::atomic<bool> m_running{false};

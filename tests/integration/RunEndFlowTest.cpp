@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ads_analytics/AnalyticsMain.h"
+#include "ads_analytics/AnalyticsModel.h"
+#include "ads_analytics/QAnalytics.h"
 #include "economy/Item.h"
 #include "economy/Items.h"
 #include "economy/Loot.h"
@@ -22,6 +25,7 @@
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
 #include "foundation/SaveManager.h"
+#include "framework/backend/PFManager.h"
 #include "hero/PlayerIngame.h"
 #include "hero/SkillLibrary.h"
 #include "hero/SkillManager.h"
@@ -191,3 +195,91 @@ TEST_F(RunEndFlow, ResumedRunStartsWithTheSavedHealthSkillsAndLoot) {
 }
 
 }  // namespace
+
+// The run's analytics events, as the "qan" and attribution services receive them.
+class RecordingAnalytics : public QMX::IAnalyticsService {
+public:
+    explicit RecordingAnalytics(std::string name) : m_name(std::move(name)) {}
+    std::string Name() const override { return m_name; }
+    bool IsInitialized() const override { return true; }
+    void Init(QMX::AnalyticsModel& model) override { model.CompleteServiceInitialization(m_name, true); }
+    void LogEvent(const QMX::AnalyticsEvent& e) override { events.push_back(e); }
+    void LogMonetizationEvent(const QMX::AnalyticsMonetizationEvent& e) override { events.push_back(e); }
+    void CollectSensitiveData(bool) override {}
+    std::vector<std::string> Names() const {
+        std::vector<std::string> out;
+        for (const auto& e : events) out.push_back(e.EventName());
+        return out;
+    }
+    const QMX::AnalyticsEvent* Find(const std::string& name) const {
+        for (const auto& e : events)
+            if (e.EventName() == name) return &e;
+        return nullptr;
+    }
+    std::vector<QMX::AnalyticsEvent> events;
+
+private:
+    std::string m_name;
+};
+
+template <class T>
+std::optional<T> Param(const QMX::AnalyticsEvent* e, const std::string& key) {
+    if (!e) return std::nullopt;
+    const QMX::AnalyticsValue* v = e->EventData().Find(key);
+    if (!v || !std::holds_alternative<T>(*v)) return std::nullopt;
+    return std::get<T>(*v);
+}
+
+class RunAnalyticsFlow : public RunEndFlow {
+protected:
+    void SetUp() override {
+        RunEndFlow::SetUp();
+        QMX::QAnalytics::CollectSensitiveData(true);
+        QMX::QAnalytics::TryRegisterService(qan);
+        QMX::QAnalytics::TryRegisterService(attribution);
+    }
+    std::shared_ptr<RecordingAnalytics> qan = std::make_shared<RecordingAnalytics>("qan");
+    std::shared_ptr<RecordingAnalytics> attribution = std::make_shared<RecordingAnalytics>("apps_flyer");
+};
+
+TEST_F(RunAnalyticsFlow, AWonCampaignRunReportsItsStartAndFinish) {
+    LoadGame();
+    ASSERT_NE(qan->Find("start"), nullptr);
+    EXPECT_EQ(Param<std::string>(qan->Find("start"), "gameplay_type"), "regular_levels");
+    EXPECT_NE(qan->Find("game_started"), nullptr);
+    EXPECT_EQ(attribution->Names(), std::vector<std::string>{"game_started_1"});
+    EXPECT_FALSE(Param<std::string>(qan->Find("start"), "server_id")) << "no login yet";
+    EXPECT_FALSE(Param<std::string>(qan->Find("start"), "axgroup")) << "before the app start";
+
+    GameManager::Instance()->OnGateOpened(nullptr);
+    const QMX::AnalyticsEvent* checkpoint = qan->Find("checkpoint");
+    ASSERT_NE(checkpoint, nullptr);
+    EXPECT_FALSE(Param<int32_t>(checkpoint, "gameplay_result"));
+
+    PlayFab::PFManager::PlayFabID = "PLAYER1";
+    GameManager::Instance()->Stage = 7;
+    GenericGameEvents::OnLevelCompleted();
+    const std::vector<std::string> names = qan->Names();
+    const auto finish = std::find(names.begin(), names.end(), "finish");
+    ASSERT_NE(finish, names.end());
+    ASSERT_NE(finish + 1, names.end());
+    EXPECT_EQ(*(finish + 1), "game_finished") << "the legacy event follows the finish";
+    const QMX::AnalyticsEvent* f = qan->Find("finish");
+    EXPECT_EQ(Param<int32_t>(f, "gameplay_result"), 1);
+    EXPECT_EQ(Param<int32_t>(f, "score"), 7);
+    EXPECT_EQ(Param<int32_t>(f, "checkpoint_id"), 7);
+    EXPECT_EQ(Param<std::string>(f, "server_id"), "PLAYER1");
+    EXPECT_EQ(Param<std::string>(f, "sku"), "arvelle");
+    EXPECT_EQ(attribution->Names().back(), "game_finished_1");
+    // The loot granted at the end: one economy event per added item.
+    const QMX::AnalyticsEvent* reward = qan->Find("receive_as_reward");
+    if (reward) EXPECT_EQ(Param<std::string>(reward, "st1"), "reward");
+}
+
+TEST_F(RunAnalyticsFlow, TheTwentyFirstGameHasNoAttributionEvent) {
+    Analytics::Main::SetGamesStarted(20);
+    LoadGame();
+    EXPECT_NE(qan->Find("start"), nullptr);
+    EXPECT_NE(qan->Find("game_started"), nullptr);
+    EXPECT_TRUE(attribution->events.empty());
+}
