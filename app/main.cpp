@@ -57,10 +57,10 @@ bool ParseInt(const char* s, long long& out, long long min = std::numeric_limits
     return ParseNumber(s, out, min, max);
 }
 
-// Says so when a store could not be written: the session's progress is not all on disk.
-void WarnUnsaved() {
+// Says so when a store could not be written: the session's progress is not (all) on disk.
+void WarnUnsaved(const char* what) {
     for (const std::string& store : engine::LocalStore::Unsaved())
-        std::fprintf(stderr, "arvelle: warning: progress of this session was not saved: %s\n", store.c_str());
+        std::fprintf(stderr, "arvelle: warning: %s: %s\n", what, store.c_str());
 }
 
 // A refused option: the reason and the usage text, exit code 2.
@@ -149,12 +149,13 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()), playWorld, playLevel);
         engine::Player::Boot("Init");
         engine::Player::Step();
+        WarnUnsaved("this session cannot save its progress");
         // A day of game time unless --frames says otherwise.
         const long long cap = frames >= 0 ? frames : 60LL * 60 * 60 * 24;
         const arvelle::RunSummary run = arvelle::PlayCampaignRun(
             static_cast<int>(playWorld), static_cast<int>(playLevel), cap, true, static_cast<double>(watchdog));
         engine::Player::Quit();
-        WarnUnsaved();
+        WarnUnsaved("progress of this session was not saved");
         switch (run.result) {
             case arvelle::RunSummary::Result::Completed: return 0;
             case arvelle::RunSummary::Result::Stalled: return 3;
@@ -179,6 +180,7 @@ int main(int argc, char** argv) {
     // Every scene relies on the persistent managers of the start-up scene: boot it first.
     long long ran = 0;
     engine::Player::Boot("Init");
+    WarnUnsaved("this session cannot save its progress");
     if (scene != "Init") {
         engine::Player::Step();
         ++ran;
@@ -189,7 +191,7 @@ int main(int argc, char** argv) {
         ++ran;
     }
     engine::Player::Quit();
-    WarnUnsaved();
+    WarnUnsaved("progress of this session was not saved");
     std::printf("arvelle: ran %lld frames, %.2f s of game time, active scene %s\n", ran,
                 engine::Time::timeAsDouble(), engine::SceneManager::GetActiveScene()->name().c_str());
     return loadFailed ? 4 : 0;

@@ -25,8 +25,8 @@ constexpr int64_t kFormatVersion = 1;
 
 constexpr const char* kSql[] = {
     "SELECT kind, value FROM kv WHERE key = ?1",
-    "INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+    ("INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
+     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"),
     "SELECT 1 FROM kv WHERE key = ?1",
     "DELETE FROM kv WHERE key = ?1",
     "DELETE FROM kv",
