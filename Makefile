@@ -9,8 +9,12 @@ SEED ?= 3
 FRAMES ?= 600
 SCENE ?=
 ARGS ?=
+# Seeded runs per campaign level for make soak.
+SEEDS ?= 40
+# Seconds each fuzz target runs for make fuzz.
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure-debug configure-release configure-tsan build-debug build-release run test tsan bench clean
+.PHONY: deps configure-debug configure-release configure-tsan build-debug build-release run test tsan bench soak fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -54,6 +58,16 @@ tsan: configure-tsan
 
 bench: build-release
 	@for b in build/release/bench_*; do echo "== $$b"; $$b --benchmark_repetitions=5 --benchmark_report_aggregates_only=true || exit 1; done
+
+# Plays SEEDS seeded runs of every campaign level on every core and prints the tally per level.
+soak: build-release
+	@scripts/soak $(SEEDS)
+
+# Builds the fuzz targets with Clang and runs each for FUZZ_SECONDS (seeds from resources/).
+fuzz: deps build-release
+	@cmake --preset clang > /dev/null
+	@cmake --build --preset clang -j $(JOBS) --target fuzz_targets
+	@scripts/fuzz $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf build

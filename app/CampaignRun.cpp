@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <map>
 
+#include "app/RunWatchdog.h"
 #include "app/ScriptedPlayer.h"
 #include "economy/Item.h"
 #include "economy/Items.h"
@@ -11,6 +12,7 @@
 #include "economy/XPLevels.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/Scene.h"
 #include "engine/Time.h"
 #include "foundation/GameManager.h"
 #include "foundation/GenericGameEvents.h"
@@ -48,17 +50,6 @@ const char* RoomTypeName(LevelRoom::TYPE t) {
     return "room";
 }
 
-// The room whose stretch along z holds the hero, or null.
-LevelRoom* RoomAt(float z) {
-    LevelManager* level = LevelManager::Instance();
-    if (!level) return nullptr;
-    for (const auto& room : level->m_levelRooms)
-        if (room && room->m_startNode && room->m_endNode && room->m_startNode->position().z <= z &&
-            z < room->m_endNode->position().z)
-            return room.get();
-    return nullptr;
-}
-
 // Follows the run and prints its steps as they happen.
 class RunLog {
 public:
@@ -88,8 +79,8 @@ public:
 
     // Per-frame checks for what raises no event: rooms and skills.
     void Poll() {
-        if (const PlayerIngame* hero = PlayerIngame::Instance()) {
-            LevelRoom* room = RoomAt(hero->transform()->position().z);
+        {
+            LevelRoom* room = HeroRoom();
             if (room && room != m_room.get()) {
                 m_room = room;
                 ++m_summary.roomsEntered;
@@ -136,8 +127,22 @@ const char* ResultName(RunSummary::Result result) {
         case RunSummary::Result::Completed: return "level completed";
         case RunSummary::Result::GameOver: return "game over";
         case RunSummary::Result::FrameCap: return "frame cap reached";
+        case RunSummary::Result::Stalled: return "stopped by the watchdog";
+        case RunSummary::Result::LoadFailed: return "a scene did not load";
     }
     return "?";
+}
+
+LevelRoom* HeroRoom() {
+    const PlayerIngame* hero = PlayerIngame::Instance();
+    LevelManager* level = LevelManager::Instance();
+    if (!hero || !level) return nullptr;
+    const float z = hero->transform()->position().z;
+    for (const auto& room : level->m_levelRooms)
+        if (room && room->m_startNode && room->m_endNode && room->m_startNode->position().z <= z &&
+            z < room->m_endNode->position().z)
+            return room.get();
+    return nullptr;
 }
 
 bool StartCampaignRun(int worldNumber, int levelNumber) {
@@ -168,22 +173,43 @@ bool StartCampaignRun(int worldNumber, int levelNumber) {
     return true;
 }
 
-RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print) {
+RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds) {
     RunSummary summary;
     RunLog log(summary, print);
+    // A scene that does not load ends the run at once: what is left of it cannot be played.
+    std::string failedScene;
+    const engine::EventToken loadFailed = engine::SceneManager::sceneLoadFailed().Subscribe(
+        [&failedScene](const std::string& name) {
+            if (failedScene.empty()) failedScene = name;
+        });
+    struct Leave {
+        engine::EventToken token;
+        ~Leave() { engine::SceneManager::sceneLoadFailed().Unsubscribe(token); }
+    } leave{loadFailed};
     if (!StartCampaignRun(world, level)) return summary;
     if (print)
         std::printf("run: world %d level %d (%s)\n", world, level,
                     WorldManager::Level() ? WorldManager::Level()->ID().c_str() : "?");
     ScriptedPlayer player;
+    RunWatchdog watchdog(watchdogSeconds);
     const double start = engine::Time::timeAsDouble();
     int64_t endFrames = 0;
     for (; summary.frames < maxFrames; ++summary.frames) {
+        if (!failedScene.empty()) {
+            summary.result = RunSummary::Result::LoadFailed;
+            summary.stopReport = "scene " + failedScene + " did not load";
+            engine::Debug::LogError("Run stopped: " + summary.stopReport);
+            break;
+        }
         if (summary.result != RunSummary::Result::NotStarted) {
             // The result is in: let the level-end popup open, then stop.
             bool shown = false;
             for (const Popup_LevelEnd* p : engine::World::FindObjectsOfType<Popup_LevelEnd>()) shown |= p->IsOpen();
             if (++endFrames > kEndFrames || (shown && endFrames > kEndFramesShown)) break;
+        } else if (!watchdog.Check(summary)) {
+            summary.result = RunSummary::Result::Stalled;
+            summary.stopReport = watchdog.Report(summary);
+            break;
         }
         player.Tick();
         engine::Player::Step();
@@ -202,6 +228,7 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print) 
         std::printf("\nresult: %s after %.2f s simulated (%lld frames): %d rooms, %d arenas cleared, %d level-ups\n",
                     ResultName(summary.result), summary.simulatedSeconds, static_cast<long long>(summary.frames),
                     summary.roomsEntered, summary.arenasCleared, summary.levelUps);
+        if (summary.result == RunSummary::Result::Stalled) std::printf("%s", summary.stopReport.c_str());
     }
     return summary;
 }

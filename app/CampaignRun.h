@@ -6,10 +6,13 @@
 #include <utility>
 #include <vector>
 
+class LevelRoom;
+
 namespace arvelle {
 
 struct RunSummary {
-    enum class Result { NotStarted, Completed, GameOver, FrameCap };
+    // Stalled: stopped by the watchdog; LoadFailed: a scene of the run did not load.
+    enum class Result { NotStarted, Completed, GameOver, FrameCap, Stalled, LoadFailed };
     Result result = Result::NotStarted;
     int64_t frames = 0;
     double simulatedSeconds = 0.0;
@@ -20,6 +23,8 @@ struct RunSummary {
     // Item ID and quantity of the run's loot bag at the end.
     std::vector<std::pair<std::string, int>> loot;
     bool lootGranted = false;
+    // Why a stalled or failed run stopped: the watchdog's report or the scene that did not load.
+    std::string stopReport;
 };
 
 const char* ResultName(RunSummary::Result result);
@@ -30,6 +35,10 @@ const char* ResultName(RunSummary::Result result);
 bool StartCampaignRun(int world, int level);
 
 // Starts the run and plays it to its end or maxFrames; each step printed when print is set.
-RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print);
+// The watchdog stops a run without progress for watchdogSeconds of simulated time (0: never).
+RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds = 0);
+
+// The room whose stretch along z holds the hero, or null.
+LevelRoom* HeroRoom();
 
 }  // namespace arvelle

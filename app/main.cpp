@@ -1,13 +1,18 @@
 // arvelle: boots a scene headless and runs frames on a virtual clock.
+#include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "app/CampaignRun.h"
 #include "app/DeviceOptions.h"
+#include "app/RunWatchdog.h"
 #include "engine/Application.h"
 #include "engine/ContentCheck.h"
+#include "engine/LocalStore.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
@@ -15,14 +20,19 @@
 #include "engine/Time.h"
 
 namespace {
-void Usage() {
-    std::printf(
+void Usage(std::FILE* out = stdout) {
+    std::fprintf(out,
         "usage: arvelle [options]\n"
         "  --scene NAME       scene to run after the start-up scene \"Init\" (default Init)\n"
         "  --play W L         play level L of world W of the campaign with the scripted player;\n"
-        "                     exits 0 when the level is completed (--frames caps the run)\n"
-        "  --frames N         run N frames, then stop (default: until the game quits)\n"
-        "  --seed S           seed every random generator with S\n"
+        "                     exits 0 when the level is completed, 1 when it is lost or --frames\n"
+        "                     caps it, 3 when the watchdog stops it, 4 when it cannot start or a\n"
+        "                     scene does not load\n"
+        "  --watchdog S       stop a --play run without progress for S seconds of simulated time\n"
+        "                     (default 180, 0 never)\n"
+        "  --frames N         run N frames, then stop (default: until the game quits);\n"
+        "                     a scene that does not load stops the run with exit code 4\n"
+        "  --seed S           seed every random generator with S (0 to 18446744073709551615)\n"
         "  --data-dir DIR     folder of the local stores\n"
         "  --realtime         pace frames to the wall clock\n"
         "  --platform P       android, ios, editor or windows-editor (default android)\n"
@@ -32,10 +42,34 @@ void Usage() {
     std::printf("%s", arvelle::DeviceOptionsUsage());
 }
 
-bool ParseInt(const char* s, long long& out) {
-    char* end = nullptr;
-    out = std::strtoll(s, &end, 10);
-    return end && *end == '\0' && end != s;
+// A whole decimal number within [min, max]; false for anything else (no truncation, no saturation).
+template <class T>
+bool ParseNumber(const char* s, T& out, T min, T max) {
+    const char* end = s + std::strlen(s);
+    if (*s == '+' && s[1] != '-') ++s;
+    T v{};
+    auto [stop, ec] = std::from_chars(s, end, v);
+    if (ec != std::errc() || stop != end || stop == s || v < min || v > max) return false;
+    out = v;
+    return true;
+}
+
+bool ParseInt(const char* s, long long& out, long long min = std::numeric_limits<long long>::min(),
+              long long max = std::numeric_limits<long long>::max()) {
+    return ParseNumber(s, out, min, max);
+}
+
+// Says so when a store could not be written: the session's progress is not (all) on disk.
+void WarnUnsaved(const char* what) {
+    for (const std::string& store : engine::LocalStore::Unsaved())
+        std::fprintf(stderr, "arvelle: warning: %s: %s\n", what, store.c_str());
+}
+
+// A refused option: the reason and the usage text, exit code 2.
+int Refuse(const std::string& reason) {
+    std::fprintf(stderr, "arvelle: %s\n", reason.c_str());
+    Usage(stderr);
+    return 2;
 }
 }  // namespace
 
@@ -46,6 +80,7 @@ int main(int argc, char** argv) {
     long long frames = -1;
     bool checkContent = false;
     long long playWorld = 0, playLevel = 0;
+    long long watchdog = static_cast<long long>(arvelle::RunWatchdog::kDefaultSpanSeconds);
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -62,25 +97,26 @@ int main(int argc, char** argv) {
         } else if (a == "--scene") {
             scene = next("--scene");
         } else if (a == "--play") {
-            if (!ParseInt(next("--play"), playWorld) || !ParseInt(next("--play"), playLevel) || playWorld < 1 ||
-                playLevel < 1) {
-                std::fprintf(stderr, "arvelle: --play takes a world and a level number, from 1\n");
-                return 2;
-            }
+            const char* w = next("--play");
+            const char* l = next("--play");
+            if (!ParseInt(w, playWorld, 1, std::numeric_limits<int>::max()) ||
+                !ParseInt(l, playLevel, 1, std::numeric_limits<int>::max()))
+                return Refuse("--play takes a world and a level number, from 1");
         } else if (a == "--frames") {
-            if (!ParseInt(next("--frames"), n) || n < 0) {
-                std::fprintf(stderr, "arvelle: --frames takes a whole number\n");
-                return 2;
-            }
+            if (!ParseInt(next("--frames"), n, 0)) return Refuse("--frames takes a whole number, from 0");
             frames = n;
+        } else if (a == "--watchdog") {
+            if (!ParseInt(next("--watchdog"), watchdog, 0, 1000000000))
+                return Refuse("--watchdog takes a number of seconds, from 0");
         } else if (a == "--seed") {
-            if (!ParseInt(next("--seed"), n)) {
-                std::fprintf(stderr, "arvelle: --seed takes a whole number\n");
-                return 2;
-            }
-            engine::RandomSeed::SetProgramSeed(static_cast<uint64_t>(n));
+            uint64_t seed = 0;
+            if (!ParseNumber<uint64_t>(next("--seed"), seed, 0, std::numeric_limits<uint64_t>::max()))
+                return Refuse("--seed takes a whole number from 0 to 18446744073709551615");
+            engine::RandomSeed::SetProgramSeed(seed);
         } else if (a == "--data-dir") {
-            engine::Application::SetPersistentDataPath(next("--data-dir"));
+            const std::string dir = next("--data-dir");
+            if (dir.empty()) return Refuse("--data-dir takes a folder, not an empty text");
+            engine::Application::SetPersistentDataPath(dir);
         } else if (a == "--realtime") {
             engine::Player::SetRealtime(true);
         } else if (a == "--platform") {
@@ -119,12 +155,20 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()), playWorld, playLevel);
         engine::Player::Boot("Init");
         engine::Player::Step();
+        WarnUnsaved("this session cannot save its progress");
         // A day of game time unless --frames says otherwise.
         const long long cap = frames >= 0 ? frames : 60LL * 60 * 60 * 24;
-        const arvelle::RunSummary run = arvelle::PlayCampaignRun(static_cast<int>(playWorld),
-                                                                 static_cast<int>(playLevel), cap, true);
+        const arvelle::RunSummary run = arvelle::PlayCampaignRun(
+            static_cast<int>(playWorld), static_cast<int>(playLevel), cap, true, static_cast<double>(watchdog));
         engine::Player::Quit();
-        return run.result == arvelle::RunSummary::Result::Completed ? 0 : 1;
+        WarnUnsaved("progress of this session was not saved");
+        switch (run.result) {
+            case arvelle::RunSummary::Result::Completed: return 0;
+            case arvelle::RunSummary::Result::Stalled: return 3;
+            case arvelle::RunSummary::Result::NotStarted:
+            case arvelle::RunSummary::Result::LoadFailed: return 4;
+            default: return 1;
+        }
     }
 
     std::printf("arvelle: seed %llu, scene %s\n", static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()),
@@ -133,20 +177,28 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "arvelle: scene not found: %s\n", scene.c_str());
         return 1;
     }
+    // A scene that does not load stops the run: what is left of it cannot run as authored.
+    bool loadFailed = false;
+    engine::SceneManager::sceneLoadFailed().Subscribe([&loadFailed](const std::string& name) {
+        if (!loadFailed) std::fprintf(stderr, "arvelle: scene %s did not load; stopping\n", name.c_str());
+        loadFailed = true;
+    });
     // Every scene relies on the persistent managers of the start-up scene: boot it first.
     long long ran = 0;
     engine::Player::Boot("Init");
+    WarnUnsaved("this session cannot save its progress");
     if (scene != "Init") {
         engine::Player::Step();
         ++ran;
         engine::SceneManager::LoadScene(scene);
     }
-    while ((frames < 0 || ran < frames) && !engine::Application::quitRequested()) {
+    while ((frames < 0 || ran < frames) && !engine::Application::quitRequested() && !loadFailed) {
         engine::Player::Step();
         ++ran;
     }
     engine::Player::Quit();
+    WarnUnsaved("progress of this session was not saved");
     std::printf("arvelle: ran %lld frames, %.2f s of game time, active scene %s\n", ran,
                 engine::Time::timeAsDouble(), engine::SceneManager::GetActiveScene()->name().c_str());
-    return 0;
+    return loadFailed ? 4 : 0;
 }

@@ -21,6 +21,8 @@ void Attack::Start() { SetUp(); }
 void Attack::SetUp() {
     Character = GetComponentInParent<::Character>(true);
     if (!Character || Character->IsPlayer || m_dataKeyDamage.empty()) return;
+    MetaData::RequireRow(Character->ID, MetaData::DestroyableData, "the attack of " + Character->gameObject()->name(),
+                         {m_dataKeyDamage, m_dataKeyDamageType});
     Damage = static_cast<float>(MetaData::GetInt(Character->ID, m_dataKeyDamage, MetaData::DestroyableData));
     DamageSourceType = ParseSourceType(MetaData::GetString(Character->ID, m_dataKeyDamageType, MetaData::DestroyableData));
     if (m_overrideDestroyableDamageType) DamageSourceType = m_damageSourceTypeOverride;

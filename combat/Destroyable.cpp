@@ -41,9 +41,11 @@ void Destroyable::Awake() {
 
 void Destroyable::Initialize(::Team, float) {
     if (Initialized) return;
-    if (Team == ::Team::Enemy)
+    if (Team == ::Team::Enemy) {
+        MetaData::RequireRow(ID, MetaData::DestroyableData, gameObject()->name(), {"HP"});
         MaxHealth = static_cast<float>(MetaData::GetInt(ID, "HP", MetaData::DestroyableData)) *
                     DifficultyManager::DifficultyMultiplierHealth();
+    }
     IsPlayer = GetComponent<PlayerIngame>() != nullptr;
     m_myColliders.clear();
     for (engine::Collider* c : GetComponentsInChildren<engine::Collider>(true)) m_myColliders.emplace_back(c);

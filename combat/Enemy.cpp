@@ -54,6 +54,8 @@ int Enemy::ThreatLevel() const { return MetaData::GetInt(ID, "ThreatLevel", Meta
 
 void Enemy::Initialize(::Team team, float initDelay) {
     if (Initialized) return;
+    MetaData::RequireRow(ID, MetaData::DestroyableData, "enemy " + gameObject()->name(),
+                         {"AttackType", "MovementType", "ThreatLevel"});
     Destroyable::Initialize(team, initDelay);
     States = GetComponent<CharacterStateController>();
     if (States) States->Initialize();

@@ -76,13 +76,19 @@ std::vector<std::string> ContentCheck::Run() {
             for (auto& e : ctx.errors) errors.push_back(e);
             continue;
         }
-        if (!file->is_object()) continue;
-        if (file->contains("root") || file->contains("objects")) {
+        const bool isObject = file->is_object();
+        if (path.starts_with("Scenes/") && !(isObject && file->contains("objects") && (*file)["objects"].is_array())) {
+            errors.push_back(path + ": not a scene (a scene file holds an \"objects\" list)");
+            continue;
+        }
+        if (isObject && (file->contains("root") || file->contains("objects"))) {
             CheckTree(path, *file, errors);
-        } else if (file->contains("type") && (*file)["type"].is_string() && file->contains("fields")) {
+        } else if (isObject && file->contains("type") && (*file)["type"].is_string() && file->contains("fields")) {
             size_t before = errors.size();
             if (!Resources::LoadObject(path) && errors.size() == before)
                 errors.push_back(path + ": data asset does not load (see the log above)");
+        } else {
+            errors.push_back(path + ": neither an object tree nor a data asset");
         }
     }
     for (auto& [name, check] : Checks()) {

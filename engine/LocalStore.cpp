@@ -5,7 +5,10 @@
 #include <cmath>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <limits>
+#include <map>
+#include <mutex>
 #include <system_error>
 
 #include "engine/Log.h"
@@ -22,8 +25,8 @@ constexpr int64_t kFormatVersion = 1;
 
 constexpr const char* kSql[] = {
     "SELECT kind, value FROM kv WHERE key = ?1",
-    "INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
-    "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value",
+    ("INSERT INTO kv (key, kind, value) VALUES (?1, ?2, ?3) "
+     "ON CONFLICT (key) DO UPDATE SET kind = excluded.kind, value = excluded.value"),
     "SELECT 1 FROM kv WHERE key = ?1",
     "DELETE FROM kv WHERE key = ?1",
     "DELETE FROM kv",
@@ -64,6 +67,17 @@ int QueryText(sqlite3* db, const char* sql, std::string& out) {
     return rc;
 }
 
+// Stores that lost writes: path -> the first reason.
+std::mutex g_unsavedMutex;
+std::map<std::string, std::string>& UnsavedStores() {
+    static std::map<std::string, std::string> stores;
+    return stores;
+}
+void NoteUnsaved(const std::string& path, const std::string& why) {
+    std::lock_guard lock(g_unsavedMutex);
+    UnsavedStores().emplace(path, why);
+}
+
 std::string AsideName(const std::string& path) {
     std::time_t now = std::time(nullptr);
     std::tm tm{};
@@ -75,6 +89,25 @@ std::string AsideName(const std::string& path) {
     std::error_code ec;
     for (int n = 2; fs::exists(name, ec) || fs::exists(name + "-wal", ec); ++n) name = base + "-" + std::to_string(n);
     return name;
+}
+
+// A file cut short is refused whole by SQLite; empty pages in place of the lost
+// ones let it read the pages that are still there.
+void PadToHeaderSize(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[32] = {};
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return;
+    uint64_t pageSize = (uint64_t{header[16]} << 8) | header[17];
+    if (pageSize == 1) pageSize = 65536;
+    const uint64_t pages = (uint64_t{header[28]} << 24) | (uint64_t{header[29]} << 16) | (uint64_t{header[30]} << 8) |
+                           header[31];
+    const uint64_t wanted = pageSize * pages;
+    std::error_code ec;
+    const uint64_t size = fs::file_size(path, ec);
+    if (ec || pageSize < 512 || wanted <= size || wanted > (uint64_t{1} << 30)) return;
+    // A page cut through is dropped whole: its rows would read with zeros in them.
+    fs::resize_file(path, size / pageSize * pageSize, ec);
+    if (!ec) fs::resize_file(path, wanted, ec);
 }
 
 }  // namespace
@@ -93,7 +126,15 @@ void LocalStore::Close() {
     m_db = nullptr;
 }
 
+std::vector<std::string> LocalStore::Unsaved() {
+    std::lock_guard lock(g_unsavedMutex);
+    std::vector<std::string> out;
+    for (const auto& [path, why] : UnsavedStores()) out.push_back(path + ": " + why);
+    return out;
+}
+
 bool LocalStore::Fail(const std::string& what) {
+    NoteUnsaved(m_path, what);
     if (!m_openFailureReported) Debug::LogError(m_label + ": cannot use " + m_path + ": " + what);
     m_openFailureReported = true;
     return false;
@@ -101,11 +142,16 @@ bool LocalStore::Fail(const std::string& what) {
 
 bool LocalStore::EnsureOpen() {
     if (m_db) return true;
+    if (m_newerFormat) return false;
     std::string problem;
     Step step = OpenFile(problem);
     if (step == Step::Damaged) {
         Recover(problem);
         return m_db != nullptr;
+    }
+    if (step == Step::Newer) {
+        m_newerFormat = true;
+        return Fail(problem + "; the file is left untouched and nothing is saved in this session");
     }
     if (step == Step::Failed) return Fail(problem);
     m_openFailureReported = false;
@@ -141,6 +187,12 @@ LocalStore::Step LocalStore::OpenFile(std::string& problem) {
             problem = "not a " + m_label + " file";
             Close();
             return Step::Damaged;
+        }
+        if (version > kFormatVersion) {
+            problem = "written by a newer version of the game (format " + std::to_string(version) +
+                      ", this version reads up to " + std::to_string(kFormatVersion) + ")";
+            Close();
+            return Step::Newer;
         }
         if (version != kFormatVersion) {
             problem = "unknown format version " + std::to_string(version);
@@ -205,11 +257,76 @@ void LocalStore::Recover(const std::string& problem) {
     std::error_code walEc;
     if (fs::exists(m_path + "-wal", walEc)) fs::rename(m_path + "-wal", aside + "-wal", walEc);
     fs::remove(m_path + "-shm", walEc);
-    Debug::LogError(m_label + ": " + m_path + " is damaged or not a " + m_label + " file (" + problem +
-                    "); kept as " + aside + ", starting a fresh store");
     std::string again;
-    if (OpenFile(again) != Step::Ok) Fail(again);
-    else m_openFailureReported = false;
+    if (OpenFile(again) != Step::Ok) {
+        Debug::LogError(m_label + ": " + m_path + " is damaged or not a " + m_label + " file (" + problem +
+                        "); kept as " + aside);
+        Fail(again);
+        return;
+    }
+    m_openFailureReported = false;
+    const int carried = Salvage(aside);
+    Debug::LogError(m_label + ": " + m_path + " is damaged or not a " + m_label + " file (" + problem +
+                    "); kept as " + aside + ", starting a fresh store with the " + std::to_string(carried) +
+                    " rows that could still be read");
+}
+
+int LocalStore::Salvage(const std::string& aside) {
+    // Read a copy: opening the kept file would let SQLite change it.
+    const std::string copy = m_path + ".salvage";
+    std::error_code ec;
+    fs::copy_file(aside, copy, fs::copy_options::overwrite_existing, ec);
+    if (ec) return 0;
+    if (fs::exists(aside + "-wal", ec)) fs::copy_file(aside + "-wal", copy + "-wal", fs::copy_options::overwrite_existing, ec);
+    PadToHeaderSize(copy);
+    int carried = 0;
+    sqlite3* src = nullptr;
+    if (sqlite3_open_v2(copy.c_str(), &src, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        int64_t appId = 0;
+        // Only our own files give rows: another program's table is not ours to take.
+        if (QueryInt(src, "PRAGMA application_id", appId) == SQLITE_OK &&
+            static_cast<int32_t>(appId) == static_cast<int32_t>(m_applicationId)) {
+            sqlite3_exec(m_db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+            // A scan stops at the first unreadable page; the reverse scan reaches the rows past it.
+            for (const char* sql : {"SELECT key, kind, value FROM kv ORDER BY key",
+                                    "SELECT key, kind, value FROM kv ORDER BY key DESC"}) {
+                sqlite3_stmt* read = nullptr;
+                if (sqlite3_prepare_v2(src, sql, -1, &read, nullptr) != SQLITE_OK) {
+                    sqlite3_finalize(read);
+                    break;
+                }
+                sqlite3_stmt* exists = Get(Statement::Exists);
+                sqlite3_stmt* write = Get(Statement::Upsert);
+                while (sqlite3_step(read) == SQLITE_ROW) {
+                    const int kind = sqlite3_column_int(read, 1);
+                    if (sqlite3_column_type(read, 0) != SQLITE_TEXT || kind < static_cast<int>(Kind::Bool) ||
+                        kind > static_cast<int>(Kind::Json))
+                        continue;
+                    const auto* key = sqlite3_column_text(read, 0);
+                    const int keySize = sqlite3_column_bytes(read, 0);
+                    sqlite3_bind_text(exists, 1, reinterpret_cast<const char*>(key), keySize, SQLITE_TRANSIENT);
+                    const bool known = sqlite3_step(exists) == SQLITE_ROW;
+                    sqlite3_reset(exists);
+                    sqlite3_clear_bindings(exists);
+                    if (known) continue;
+                    sqlite3_bind_text(write, 1, reinterpret_cast<const char*>(key), keySize, SQLITE_TRANSIENT);
+                    sqlite3_bind_int(write, 2, kind);
+                    sqlite3_bind_value(write, 3, sqlite3_column_value(read, 2));
+                    if (sqlite3_step(write) == SQLITE_DONE) ++carried;
+                    sqlite3_reset(write);
+                    sqlite3_clear_bindings(write);
+                }
+                sqlite3_finalize(read);
+            }
+            if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+                sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+                carried = 0;
+            }
+        }
+    }
+    sqlite3_close(src);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(copy + suffix, ec);
+    return carried;
 }
 
 template <class Fn>
@@ -227,6 +344,7 @@ bool LocalStore::Run(Statement s, Fn&& fn) {
             continue;
         }
         Debug::LogError(m_label + ": " + kSql[static_cast<int>(s)] + " failed on " + m_path + ": " + message);
+        if (s == Statement::Upsert || s == Statement::Remove || s == Statement::RemoveAll) NoteUnsaved(m_path, "a write failed: " + message);
         return false;
     }
     return false;
@@ -361,12 +479,15 @@ bool LocalStore::DeleteFiles() {
         }
     }
     m_openFailureReported = false;
+    m_newerFormat = false;
     return ok;
 }
 
 void ResetLocalStoresForTests() {
     PlayerPrefs::ResetForTests();
     SaveFile::ResetForTests();
+    std::lock_guard lock(g_unsavedMutex);
+    UnsavedStores().clear();
 }
 
 }  // namespace engine

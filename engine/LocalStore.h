@@ -6,11 +6,15 @@
 // a write and a write that returned survives a killed process; Checkpoint()
 // makes every write so far durable against power loss too. A file
 // that is damaged, or is not a store of this kind, is renamed aside (with its
-// journal files) and replaced by a fresh store, with an error logged.
+// journal files) and replaced by a fresh store that takes over every row of
+// the damaged file that can still be read, with an error logged. A store
+// written by a newer format is left untouched: reads give the defaults and
+// writes fail, so the game runs without saving.
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -49,11 +53,15 @@ public:
 
     const std::string& path() const { return m_path; }
 
+    // One line per store that could not be opened or refused a write since the
+    // start (or the last reset): its path and why. Empty when all went to disk.
+    static std::vector<std::string> Unsaved();
+
     // Size in bytes of the file's header that marks a store (SQLite's own).
     static constexpr int kHeaderSize = 100;
 
 private:
-    enum class Step { Ok, Damaged, Failed };
+    enum class Step { Ok, Damaged, Newer, Failed };
     enum class Statement { Select, Upsert, Exists, Remove, RemoveAll, Count };
     // One stored value; which member holds it follows the kind.
     struct Stored {
@@ -71,6 +79,8 @@ private:
     bool CreateSchema();
     bool Prepare();
     void Recover(const std::string& problem);
+    // Copies the readable rows of a file kept aside into this store; the number copied.
+    int Salvage(const std::string& aside);
     bool Fail(const std::string& what);
     sqlite3_stmt* Get(Statement s) const { return m_statements[static_cast<int>(s)]; }
 
@@ -85,6 +95,8 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[static_cast<int>(Statement::Count)] = {};
     bool m_openFailureReported = false;
+    // A newer format's file: never opened again by this process.
+    bool m_newerFormat = false;
 };
 
 // Closes the preference store and every save file, so a test can point the

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/Log.h"
+
 namespace engine {
 
 namespace fs = std::filesystem;
@@ -22,13 +24,22 @@ std::string& RootRef() {
     }();
     return root;
 }
+// A path below the root: relative, with no ".." step. Others are refused with an error.
+bool InsideRoot(const std::string& path) {
+    const fs::path p(path);
+    bool inside = !p.is_absolute() && !p.has_root_name() && !p.has_root_directory();
+    for (const auto& part : p)
+        if (part == "..") inside = false;
+    if (!inside) Debug::LogError("Resources: refused " + path + ": resource paths stay inside the resources folder");
+    return inside;
+}
 }  // namespace
 
 const std::string& Resources::Root() { return RootRef(); }
 void Resources::SetRoot(std::string root) { RootRef() = std::move(root); }
 
 std::optional<std::string> Resources::ResolveFile(const std::string& path) {
-    if (path.empty() || path.find("..") != std::string::npos) return std::nullopt;
+    if (path.empty() || !InsideRoot(path)) return std::nullopt;
     fs::path base = fs::path(Root()) / path;
     std::error_code ec;
     if (base.has_extension() && fs::is_regular_file(base, ec)) return base.string();
@@ -52,7 +63,7 @@ std::optional<std::string> Resources::LoadText(const std::string& path) {
 
 std::vector<std::string> Resources::ListFiles(const std::string& folder, const std::string& extension) {
     std::vector<std::string> out;
-    if (folder.find("..") != std::string::npos) return out;
+    if (!InsideRoot(folder)) return out;
     fs::path base = fs::path(Root()) / folder;
     std::error_code ec;
     if (!fs::is_directory(base, ec)) return out;

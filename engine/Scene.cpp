@@ -28,6 +28,7 @@ struct SceneState {
     bool inFrame = false;
     Event<Scene*, LoadSceneMode> loaded;
     Event<Scene*> unloaded;
+    Event<const std::string&> loadFailed;
     Event<Scene*, Scene*> activeChanged;
 };
 SceneState& S() {
@@ -58,6 +59,7 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     auto& s = S();
     if (!Resources::ResolveFile(ScenePath(name))) {
         Debug::LogError("scene not found: " + name);
+        s.loadFailed.Invoke(name);
         return nullptr;
     }
     if (mode == LoadSceneMode::Single) {
@@ -74,10 +76,12 @@ Scene* SceneManager::DoLoad(const std::string& name, LoadSceneMode mode) {
     ctx.strict = true;
     auto roots = Serializer::BuildScene(ScenePath(name), scene, ctx);
     for (const auto& e : ctx.errors) Debug::LogError(e);
+    const bool failed = !ctx.errors.empty();
     scene->m_loaded = true;
     if (s.active != previous) s.activeChanged.Invoke(previous, s.active);
     for (GameObject* r : roots)
         if (IsAlive(r)) World::Activate(r);
+    if (failed) s.loadFailed.Invoke(name);
     return scene;
 }
 void SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
@@ -211,6 +215,7 @@ void SceneManager::DontDestroyOnLoad(GameObject* obj) {
 
 Event<Scene*, LoadSceneMode>& SceneManager::sceneLoaded() { return S().loaded; }
 Event<Scene*>& SceneManager::sceneUnloaded() { return S().unloaded; }
+Event<const std::string&>& SceneManager::sceneLoadFailed() { return S().loadFailed; }
 Event<Scene*, Scene*>& SceneManager::activeSceneChanged() { return S().activeChanged; }
 
 std::vector<Scene*> SceneManager::LoadedScenes() {
@@ -233,6 +238,7 @@ void SceneManager::Reset() {
     s.inFrame = false;
     s.loaded.Clear();
     s.unloaded.Clear();
+    s.loadFailed.Clear();
     s.activeChanged.Clear();
 }
 

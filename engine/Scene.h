@@ -68,6 +68,8 @@ public:
 
     static Event<Scene*, LoadSceneMode>& sceneLoaded();
     static Event<Scene*>& sceneUnloaded();
+    // A scene that is missing or did not load cleanly (its name); its errors are logged.
+    static Event<const std::string&>& sceneLoadFailed();
     static Event<Scene*, Scene*>& activeSceneChanged();
 
     // All loaded scenes including the persistent set, active first.

@@ -14,13 +14,9 @@ bool IsSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::string SheetLabel(std::string_view sheet) {
-    return sheet.empty() ? std::string("(unnamed)") : std::string(sheet);
-}
-
-void LogDataError(std::string_view sheet, size_t lineIndex, std::string_view row, std::string_view column,
-                  std::string_view problem) {
-    std::string m = "MetaData: sheet \"" + SheetLabel(sheet) + "\", line " + std::to_string(lineIndex + 1) +
+void LogDataError(std::string_view sheet, std::string_view file, size_t lineIndex, std::string_view row,
+                  std::string_view column, std::string_view problem) {
+    std::string m = "MetaData: " + CSVParser::SheetLabel(sheet, file) + ", line " + std::to_string(lineIndex + 1) +
                     ", row \"" + std::string(row) + "\", column \"" + std::string(column) + "\": " +
                     std::string(problem);
     engine::Debug::LogError(m);
@@ -49,6 +45,12 @@ std::vector<T> ParsedNumbers(const std::vector<std::string>& cells, bool (*tryPa
 }
 
 }  // namespace
+
+std::string CSVParser::SheetLabel(std::string_view sheet, std::string_view file) {
+    std::string out = "sheet \"" + (sheet.empty() ? std::string("(unnamed)") : std::string(sheet)) + "\"";
+    if (!file.empty()) out.append(" (").append(file).append(")");
+    return out;
+}
 
 bool MultiValueTable::HasColumn(std::string_view column) const {
     if (column.empty()) return false;
@@ -113,9 +115,10 @@ std::vector<std::string> CSVParser::ParseAsArray(std::string_view text) {
     return out;
 }
 
-SingleValueTable CSVParser::ParseAsDictionary(std::string_view text, std::string_view sheet) {
+SingleValueTable CSVParser::ParseAsDictionary(std::string_view text, std::string_view sheet, std::string_view file) {
     SingleValueTable table;
     table.Sheet = std::string(sheet);
+    table.File = std::string(file);
     const auto lines = SplitLines(text);
     for (size_t i = 0; i < lines.size(); ++i) {
         std::vector<std::string> fields = SplitLine(lines[i]);
@@ -123,7 +126,7 @@ SingleValueTable CSVParser::ParseAsDictionary(std::string_view text, std::string
         std::string key = std::move(fields.front());
         fields.erase(fields.begin());
         if (table.Rows.contains(key)) {
-            LogDataError(sheet, i, key, "", "duplicate key (the first is kept)");
+            LogDataError(sheet, file, i, key, "", "duplicate key (the first is kept)");
             continue;
         }
         table.Rows.emplace(std::move(key), std::move(fields));
@@ -131,9 +134,11 @@ SingleValueTable CSVParser::ParseAsDictionary(std::string_view text, std::string
     return table;
 }
 
-MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, std::string_view sheet) {
+MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, std::string_view sheet,
+                                                        std::string_view file) {
     MultiValueTable table;
     table.Sheet = std::string(sheet);
+    table.File = std::string(file);
     const std::string_view trimmed = Trim(text);
     const auto lines = SplitLines(trimmed);
     // Error messages count lines of the file, blank lines trimmed away included.
@@ -149,7 +154,7 @@ MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, s
             for (size_t j = 1; j < table.Columns.size(); ++j) {
                 for (size_t k = 1; k < j; ++k) {
                     if (table.Columns[k] == table.Columns[j] && !duplicateColumn[k]) {
-                        LogDataError(sheet, firstLine + i, table.Columns[0], table.Columns[j],
+                        LogDataError(sheet, file, firstLine + i, table.Columns[0], table.Columns[j],
                                      "duplicate column name (the first is kept)");
                         duplicateColumn[j] = true;
                         break;
@@ -160,13 +165,13 @@ MultiValueTable CSVParser::ParseMultiValuesAsDictionary(std::string_view text, s
         }
         const std::string& key = fields.front();
         if (fields.size() > std::max<size_t>(table.Columns.size(), 1)) {
-            LogDataError(sheet, firstLine + i, key, std::string(1, '#').append(std::to_string(table.Columns.size())),
+            LogDataError(sheet, file, firstLine + i, key, std::string(1, '#').append(std::to_string(table.Columns.size())),
                          "row has " + std::to_string(fields.size()) + " fields but the header only " +
                              std::to_string(table.Columns.size()) + " (row left out)");
             continue;
         }
         if (table.Rows.contains(key)) {
-            LogDataError(sheet, firstLine + i, key, table.Columns.empty() ? std::string() : table.Columns[0],
+            LogDataError(sheet, file, firstLine + i, key, table.Columns.empty() ? std::string() : table.Columns[0],
                          "duplicate row key (the first is kept)");
             continue;
         }

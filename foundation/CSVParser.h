@@ -1,8 +1,8 @@
 #pragma once
 // Reader of the design sheets: comma-separated text split at line feeds, with
 // quote-aware fields. Three shapes: multi-value rows, single-value key lists
-// and plain line arrays. Data errors are logged with sheet, line, row and
-// column; the offending entry is left out and reading goes on.
+// and plain line arrays. Data errors are logged with sheet, file, line, row
+// and column; the offending entry is left out and reading goes on.
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -23,6 +23,8 @@ using SheetMap = std::unordered_map<std::string, V, SheetKeyHash, std::equal_to<
 // `Columns` is the header in order (the first entry names the key column).
 struct MultiValueTable {
     std::string Sheet;
+    // The file it was read from, for error messages; empty for text given by hand.
+    std::string File;
     std::vector<std::string> Columns;
     SheetMap<SheetMap<std::string>> Rows;
 
@@ -32,6 +34,7 @@ struct MultiValueTable {
 // Keys mapped to the list of their remaining cells, in column order.
 struct SingleValueTable {
     std::string Sheet;
+    std::string File;
     SheetMap<std::vector<std::string>> Rows;
 };
 
@@ -39,8 +42,13 @@ class CSVParser {
 public:
     // Lines that are not ignored, unsplit and untrimmed, in file order.
     static std::vector<std::string> ParseAsArray(std::string_view text);
-    static SingleValueTable ParseAsDictionary(std::string_view text, std::string_view sheet = {});
-    static MultiValueTable ParseMultiValuesAsDictionary(std::string_view text, std::string_view sheet = {});
+    // file names the sheet's file in error messages.
+    static SingleValueTable ParseAsDictionary(std::string_view text, std::string_view sheet = {},
+                                              std::string_view file = {});
+    static MultiValueTable ParseMultiValuesAsDictionary(std::string_view text, std::string_view sheet = {},
+                                                        std::string_view file = {});
+    // "sheet "Name" (file)" for messages about a sheet.
+    static std::string SheetLabel(std::string_view sheet, std::string_view file);
 
     // Splits at commas outside double quotes; trims each field and strips one
     // leading and one trailing quote.

@@ -83,6 +83,12 @@ std::string LoadSheet(const char* name) {
     return std::move(*text);
 }
 
+// The sheet's file as found under the resources folder, for messages.
+std::string SheetFile(const char* name) {
+    const std::string path = MetaData::SheetPath(name);
+    return engine::Resources::ResolveFile(path).value_or(path + ".csv");
+}
+
 std::string Quoted(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 2);
@@ -90,9 +96,10 @@ std::string Quoted(std::string_view s) {
     return out;
 }
 
-void LogLookupError(const std::string& sheet, std::string_view row, std::string_view column, std::string_view problem) {
-    engine::Debug::LogError("MetaData: sheet " + Quoted(sheet) + ", row " + Quoted(row) + ", column " +
-                            Quoted(column) + ": " + std::string(problem));
+void LogLookupError(const MultiValueTable& table, std::string_view row, std::string_view column,
+                    std::string_view problem) {
+    engine::Debug::LogError("MetaData: " + CSVParser::SheetLabel(table.Sheet, table.File) + ", row " + Quoted(row) +
+                            ", column " + Quoted(column) + ": " + std::string(problem));
 }
 
 // The cell of a present row. Null when the row leaves the cell out; a column
@@ -103,7 +110,7 @@ const std::string* FindCell(const SheetMap<std::string>& cells, std::string_view
     if (auto it = cells.find(column); it != cells.end()) return &it->second;
     if (!table.HasColumn(column)) {
         columnMissing = true;
-        LogLookupError(table.Sheet, row, column, "no such column");
+        LogLookupError(table, row, column, "no such column");
     }
     return nullptr;
 }
@@ -123,8 +130,8 @@ std::vector<T> KeyNumbers(std::string_view key, const SingleValueTable& table, P
     if (!MetaData::HasKey(key, table)) return {};
     std::vector<T> numbers = parse(table.Rows.find(key)->second);
     if (numbers.empty())
-        engine::Debug::LogError("MetaData: sheet " + Quoted(table.Sheet) + ", row " + Quoted(key) +
-                                ", column \"#1\": the key holds no number");
+        engine::Debug::LogError("MetaData: " + CSVParser::SheetLabel(table.Sheet, table.File) + ", row " +
+                                Quoted(key) + ", column \"#1\": the key holds no number");
     return numbers;
 }
 
@@ -140,8 +147,10 @@ void MetaData::Initialize() {
     if (m_initialized) return;
     // Set first: a lookup made while the sheets load must not start another load.
     m_initialized = true;
-    for (const auto& s : kMultiSheets) *s.table = CSVParser::ParseMultiValuesAsDictionary(LoadSheet(s.name), s.name);
-    for (const auto& s : kSingleSheets) *s.table = CSVParser::ParseAsDictionary(LoadSheet(s.name), s.name);
+    for (const auto& s : kMultiSheets)
+        *s.table = CSVParser::ParseMultiValuesAsDictionary(LoadSheet(s.name), s.name, SheetFile(s.name));
+    for (const auto& s : kSingleSheets)
+        *s.table = CSVParser::ParseAsDictionary(LoadSheet(s.name), s.name, SheetFile(s.name));
     for (const auto& s : kArraySheets) *s.table = CSVParser::ParseAsArray(LoadSheet(s.name));
 }
 
@@ -149,6 +158,7 @@ void MetaData::ResetForTests() {
     for (const auto& s : kMultiSheets) *s.table = MultiValueTable{};
     for (const auto& s : kSingleSheets) *s.table = SingleValueTable{};
     for (const auto& s : kArraySheets) s.table->clear();
+    s_reported.clear();
     m_initialized = false;
 }
 
@@ -156,6 +166,29 @@ bool MetaData::HasKey(std::string_view key, const MultiValueTable& table) {
     if (table.Rows.contains(key)) return true;
     engine::Debug::Log("MetaData does not contain key: " + std::string(key) + " in Dictionary: " + table.Sheet);
     return false;
+}
+
+bool MetaData::RequireRow(std::string_view row, const MultiValueTable& table, std::string_view user,
+                          std::initializer_list<std::string_view> columns) {
+    Initialize();
+    // Each gap is told once, however many objects read it.
+    auto tell = [&](const std::string& what) {
+        const std::string message = "MetaData: " + CSVParser::SheetLabel(table.Sheet, table.File) + ", row " +
+                                    Quoted(row) + what + ", which " + std::string(user) + " needs";
+        if (s_reported.insert(message).second) engine::Debug::LogError(message);
+    };
+    auto found = table.Rows.find(row);
+    if (found == table.Rows.end()) {
+        tell(": no such row");
+        return false;
+    }
+    bool complete = true;
+    for (std::string_view column : columns)
+        if (!column.empty() && !found->second.contains(column)) {
+            tell(", column " + Quoted(column) + ": the row is cut short before this column");
+            complete = false;
+        }
+    return complete;
 }
 
 bool MetaData::HasKey(std::string_view key, const SingleValueTable& table) {

@@ -3,6 +3,8 @@
 // for the life of the process. A missing row or key reads as -1 (numbers) or
 // the empty text; so does a cell that a short row leaves out.
 // Tables are plain statics: do not look anything up from a static initialiser.
+#include <initializer_list>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -50,6 +52,11 @@ public:
     // True when present; otherwise logs and answers false.
     static bool HasKey(std::string_view key, const MultiValueTable& table);
     static bool HasKey(std::string_view key, const SingleValueTable& table);
+    // For a row that content refers to, with the columns its user reads: true
+    // when all are there; otherwise an error naming the sheet, its file, the
+    // row, the column and the user (once per gap), and false.
+    static bool RequireRow(std::string_view row, const MultiValueTable& table, std::string_view user,
+                           std::initializer_list<std::string_view> columns = {});
 
     // Row and column are trimmed; "/n" in the cell becomes a line break.
     static std::string GetString(std::string_view row, std::string_view column, const MultiValueTable& table);
@@ -91,4 +98,6 @@ public:
 
 private:
     static bool m_initialized;
+    // Gaps RequireRow has told, so that each is logged once.
+    static inline std::set<std::string> s_reported;
 };

@@ -13,40 +13,44 @@
 
 namespace Save {
 
+// The record of LevelInProgress (LevelInProgress::Data). It stands outside the class so that it is
+// complete, default member values included, wherever the class names it.
+struct LevelInProgressData {
+    struct LootItem {
+        std::string ID;
+        int Quantity = 0;
+        bool operator==(const LootItem&) const = default;
+    };
+    struct Skill {
+        std::string ID;
+        int Quantity = 0;
+        std::map<std::string, std::string> State;
+        bool operator==(const Skill&) const = default;
+    };
+
+    int WorldIndex = 0;
+    int LevelIndex = 0;
+    std::vector<std::string> RoomSequence;
+    int DifficultyRoomIndex = 0;
+    int LevelCreationRoomIndex = 0;
+    int Stage = 0;
+    bool Revived = false;
+    int PlayerXPLevel = 0;
+    float PlayerXP = 0.f;
+    float PlayerHealth = 0.f;
+    float PlayerMaxHealth = 0.f;
+    engine::Vector3 PlayerPosition{0.f};
+    std::vector<LootItem> Loot;
+    std::vector<Skill> Skills;
+    std::optional<std::string> WeaponMod;
+    glm::ivec3 BattleArenaCoordinates{0};
+
+    bool operator==(const LevelInProgressData&) const = default;
+};
+
 class LevelInProgress {
 public:
-    struct Data {
-        struct LootItem {
-            std::string ID;
-            int Quantity = 0;
-            bool operator==(const LootItem&) const = default;
-        };
-        struct Skill {
-            std::string ID;
-            int Quantity = 0;
-            std::map<std::string, std::string> State;
-            bool operator==(const Skill&) const = default;
-        };
-
-        int WorldIndex = 0;
-        int LevelIndex = 0;
-        std::vector<std::string> RoomSequence;
-        int DifficultyRoomIndex = 0;
-        int LevelCreationRoomIndex = 0;
-        int Stage = 0;
-        bool Revived = false;
-        int PlayerXPLevel = 0;
-        float PlayerXP = 0.f;
-        float PlayerHealth = 0.f;
-        float PlayerMaxHealth = 0.f;
-        engine::Vector3 PlayerPosition{0.f};
-        std::vector<LootItem> Loot;
-        std::vector<Skill> Skills;
-        std::optional<std::string> WeaponMod;
-        glm::ivec3 BattleArenaCoordinates{0};
-
-        bool operator==(const Data&) const = default;
-    };
+    using Data = LevelInProgressData;
 
     // Where the record's values come from in the running game. The owning
     // classes install these; a hook left empty leaves its field at its default.

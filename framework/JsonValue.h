@@ -27,12 +27,13 @@ public:
     JsonValue& operator[](const std::string& key);
     void Set(const std::string& key, JsonValue value);
     const JsonValue* Find(std::string_view key) const;
-    bool Contains(std::string_view key) const { return Find(key) != nullptr; }
-    size_t size() const { return m_entries.size(); }
-    bool empty() const { return m_entries.empty(); }
+    // Defined below JsonValue: they need the element type complete.
+    bool Contains(std::string_view key) const;
+    size_t size() const;
+    bool empty() const;
 
-    std::vector<Entry>::const_iterator begin() const { return m_entries.begin(); }
-    std::vector<Entry>::const_iterator end() const { return m_entries.end(); }
+    std::vector<Entry>::const_iterator begin() const;
+    std::vector<Entry>::const_iterator end() const;
 
     bool operator==(const JsonDictionary& other) const;
 
@@ -81,5 +82,11 @@ public:
 private:
     Storage m_value;
 };
+
+inline bool JsonDictionary::Contains(std::string_view key) const { return Find(key) != nullptr; }
+inline size_t JsonDictionary::size() const { return m_entries.size(); }
+inline bool JsonDictionary::empty() const { return m_entries.empty(); }
+inline std::vector<JsonDictionary::Entry>::const_iterator JsonDictionary::begin() const { return m_entries.begin(); }
+inline std::vector<JsonDictionary::Entry>::const_iterator JsonDictionary::end() const { return m_entries.end(); }
 
 }  // namespace QMX

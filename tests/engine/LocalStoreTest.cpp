@@ -59,6 +59,7 @@ TEST_P(LocalStores, ValuesSurviveReopen) {
     EXPECT_EQ(store.getInt("coins", -1), 42);
     EXPECT_EQ(store.getString("name"), "Ayla");
     EXPECT_TRUE(data.errors.empty());
+    EXPECT_TRUE(LocalStore::Unsaved().empty());
 }
 
 // Writes a sqlite file with the given set-up statements.
@@ -72,6 +73,8 @@ void MakeSqliteFile(const std::string& path, const char* sql) {
 struct Damage {
     const char* what;
     std::function<void(const std::string& path)> apply;
+    // Damage to our own file leaves rows that can still be read.
+    bool rowsSurvive = false;
 };
 
 std::vector<Damage> Damages() {
@@ -94,15 +97,16 @@ std::vector<Damage> Damages() {
              std::filesystem::remove(p);
              MakeSqliteFile(p, "PRAGMA application_id = 305419896; CREATE TABLE kv (key TEXT PRIMARY KEY, kind, value);");
          }},
-        {"a newer format version",
-         [](const std::string& p) {
-             sqlite3* db = nullptr;
-             sqlite3_open(p.c_str(), &db);
-             sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr);
-             sqlite3_close(db);
-         }},
         {"truncated to half",
-         [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }},
+         [](const std::string& p) { std::filesystem::resize_file(p, std::filesystem::file_size(p) / 2); }, true},
+        {"a page in the middle overwritten",
+         [](const std::string& p) {
+             std::string bytes = TempDataDir::ReadAll(p);
+             const size_t page = 4096, at = bytes.size() / page / 2 * page;
+             for (size_t i = at; i < at + page && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
+             TempDataDir::WriteAll(p, bytes);
+         },
+         true},
     };
 }
 
@@ -118,9 +122,26 @@ TEST_P(LocalStores, DamagedFileIsKeptAsideAndReplacedByAFreshStore) {
         damage.apply(p);
         const std::string damagedBytes = TempDataDir::ReadAll(p);
 
-        EXPECT_EQ(store.getInt("coins", -1), -1);
+        // Every row that still reads is carried over intact; the rest read as absent.
+        int carried = 0;
+        for (int i = 0; i < 200; ++i) {
+            const std::string v = store.getString("key" + std::to_string(i));
+            if (v == "<none>") continue;
+            EXPECT_EQ(v, std::string(100, 'x')) << i;
+            ++carried;
+        }
+        if (damage.rowsSurvive) {
+            EXPECT_GT(carried, 0);
+            EXPECT_LT(carried, 200);
+        } else {
+            EXPECT_EQ(carried, 0);
+            EXPECT_EQ(store.getInt("coins", -1), -1);
+        }
         ASSERT_EQ(local.errors.size(), 1u);
         EXPECT_NE(local.errors[0].find("kept as"), std::string::npos) << local.errors[0];
+        EXPECT_NE(local.errors[0].find(std::to_string(carried + (store.getInt("coins", -1) == 42)) + " rows"),
+                  std::string::npos)
+            << local.errors[0];
 
         auto aside = local.FilesStartingWith(store.fileName + ".damaged-");
         ASSERT_EQ(aside.size(), 1u);
@@ -132,6 +153,28 @@ TEST_P(LocalStores, DamagedFileIsKeptAsideAndReplacedByAFreshStore) {
         EXPECT_EQ(store.getInt("coins", -1), 7);
         EXPECT_EQ(local.errors.size(), 1u);
     }
+}
+
+TEST_P(LocalStores, NewerFormatIsLeftUntouchedAndNothingIsSaved) {
+    ASSERT_TRUE(store.setInt("coins", 42));
+    ResetLocalStoresForTests();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "PRAGMA user_version = 99", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+    const std::string newer = TempDataDir::ReadAll(path());
+
+    EXPECT_EQ(store.getInt("coins", -1), -1);
+    EXPECT_FALSE(store.setInt("coins", 7));
+    EXPECT_FALSE(store.setString("name", "x"));
+    ASSERT_EQ(data.errors.size(), 1u) << "one line, not one per call";
+    EXPECT_NE(data.errors[0].find("newer version"), std::string::npos) << data.errors[0];
+    ASSERT_EQ(LocalStore::Unsaved().size(), 1u);
+    EXPECT_NE(LocalStore::Unsaved()[0].find(path()), std::string::npos);
+
+    ResetLocalStoresForTests();
+    EXPECT_EQ(TempDataDir::ReadAll(path()), newer);
+    EXPECT_TRUE(data.FilesStartingWith(store.fileName + ".damaged-").empty());
 }
 
 TEST_P(LocalStores, SecondDamageKeepsBothDamagedFiles) {
@@ -153,6 +196,7 @@ TEST_P(LocalStores, UnusableDataFolderFailsWritesAndReadsDefaults) {
     EXPECT_FALSE(store.setString("name", "x"));
     EXPECT_EQ(store.getInt("coins", 5), 5);
     EXPECT_EQ(data.errors.size(), 1u) << "one line for the failure, not one per call";
+    EXPECT_EQ(LocalStore::Unsaved().size(), 1u);
     EXPECT_TRUE(std::filesystem::is_regular_file(data.file("blocker")));
 }
 

@@ -1,10 +1,28 @@
 #pragma once
 // Set-up shared by the integration tests that play a run in "Game".
 #include "economy/Item.h"
+#include "economy/Loot.h"
+#include "economy/PermaLevels.h"
+#include "economy/PlayerGear.h"
+#include "economy/PlayerInventory.h"
+#include "economy/Progress.h"
 #include "engine/GameObject.h"
 #include "engine/Resources.h"
+#include "foundation/SaveGeneric.h"
+#include "foundation/SaveLevelInProgress.h"
 
 namespace runtest {
+
+// The process state a whole run leaves behind: stores, resume record, loot bag, levels, inventory, loadout, progress.
+inline void ResetRunState() {
+    Save::Generic::ResetForTests();
+    Save::LevelInProgress::ResetForTests();
+    Loot::ResetForTests();
+    PermaLevels::ResetForTests();
+    PlayerInventory::ResetState();
+    PlayerGear::ResetState();
+    Progress::Reset();
+}
 
 // The hero roster placed in the scene; its first hero is the current one. Null when the template is missing.
 inline engine::GameObject* PlaceRoster() {
