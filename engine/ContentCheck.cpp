@@ -15,6 +15,9 @@ std::vector<std::pair<std::string, std::function<void(std::vector<std::string>&)
 }
 int g_files = 0;
 
+// Folders of plain JSON read by their own readers (the services' seed data, settings): an object is all they need.
+bool IsPlainDataFile(const std::string& path) { return path.starts_with("Backend/") || path.starts_with("Settings/"); }
+
 // Every clip event must reach an operation of a component on the animation's own object.
 void CheckClipEvents(const std::string& path, GameObject* root, std::vector<std::string>& errors) {
     for (Animation* anim : root->GetComponentsInChildren<Animation>(true)) {
@@ -77,6 +80,10 @@ std::vector<std::string> ContentCheck::Run() {
             continue;
         }
         const bool isObject = file->is_object();
+        if (IsPlainDataFile(path)) {
+            if (!isObject) errors.push_back(path + ": a data file holds one JSON object");
+            continue;
+        }
         if (path.starts_with("Scenes/") && !(isObject && file->contains("objects") && (*file)["objects"].is_array())) {
             errors.push_back(path + ": not a scene (a scene file holds an \"objects\" list)");
             continue;
