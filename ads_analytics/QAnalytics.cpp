@@ -10,10 +10,16 @@ namespace QMX {
 
 namespace {
 std::unique_ptr<QMX::AnalyticsModel> g_model;
+// The stored consent, read from the preference store once and kept in step by CollectSensitiveData,
+// so routing an event does not read the store.
+bool g_consentRead = false;
+std::optional<bool> g_consent;
 
 const bool kReset = (engine::EngineReset::Register("QAnalytics",
                                                    [] {
                                                        g_model.reset();
+                                                       g_consentRead = false;
+                                                       g_consent.reset();
                                                        QAnalytics::OnCollectSensitiveDataSet.Clear();
                                                        QAnalytics::OnServiceInitializationComplete.Clear();
                                                    }),
@@ -93,13 +99,17 @@ void QAnalytics::LogMonetizationEvent(AnalyticsEventData dictionary, const std::
 }
 
 std::optional<bool> QAnalytics::GetGDPRConsent() {
-    if (!ConsentFlagExist()) return std::nullopt;
-    return QPlayerPrefs::GetBool(CONSENT_KEY, false);
+    if (!g_consentRead) {
+        g_consent = QPlayerPrefs::HasKey(CONSENT_KEY) ? std::optional<bool>(QPlayerPrefs::GetBool(CONSENT_KEY, false))
+                                                      : std::nullopt;
+        g_consentRead = true;
+    }
+    return g_consent;
 }
 
-bool QAnalytics::ConsentFlagExist() { return QPlayerPrefs::HasKey(CONSENT_KEY); }
+bool QAnalytics::ConsentFlagExist() { return GetGDPRConsent().has_value(); }
 
-bool QAnalytics::IsGDPRAccepted() { return ConsentFlagExist() && QPlayerPrefs::GetBool(CONSENT_KEY, false); }
+bool QAnalytics::IsGDPRAccepted() { return GetGDPRConsent().value_or(false); }
 
 void QAnalytics::CollectSensitiveData(bool consent) {
     const std::optional<bool> stored = GetGDPRConsent();
@@ -108,6 +118,8 @@ void QAnalytics::CollectSensitiveData(bool consent) {
         return;
     }
     QPlayerPrefs::SetBool(CONSENT_KEY, consent);
+    g_consent = consent;
+    g_consentRead = true;
     AnalyticsModel().CollectSensitiveData(consent);
     QLog::Log(Prefix(), "CollectSensitiveData(" + TrueFalse(consent) + "), value changed.");
 }

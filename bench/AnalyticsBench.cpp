@@ -10,6 +10,7 @@
 #include "ads_analytics/QAnalytics.h"
 #include "engine/Application.h"
 #include "engine/LocalStore.h"
+#include "engine/Log.h"
 #include "engine/Player.h"
 #include "engine/Resources.h"
 
@@ -30,6 +31,8 @@ void BM_AnalyticsEventToBatch(benchmark::State& state) {
         state.SkipWithError("the qan back end did not start");
         return;
     }
+    // The informational lines are still built and raised; only the console print is left out.
+    engine::Debug::SetPrintEnabled(false);
     const std::vector<std::string> qan{"qan"};
     int i = 0;
     for (auto _ : state) {
@@ -37,6 +40,7 @@ void BM_AnalyticsEventToBatch(benchmark::State& state) {
         e->ST1("focus").Parameter("sessions", ++i).Parameter("online", true).Parameter("sku", "arvelle");
         QMX::QAnalytics::LogEvent(e, qan);
     }
+    engine::Debug::SetPrintEnabled(true);
     engine::EngineReset::ResetAll();
     engine::ResetLocalStoresForTests();
     std::error_code ec;

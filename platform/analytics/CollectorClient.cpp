@@ -93,11 +93,14 @@ CollectorClient::~CollectorClient() {
 }
 
 void CollectorClient::Enqueue(nlohmann::json event) {
+    bool wasEmpty;
     {
         std::lock_guard lock(m_mutex);
+        wasEmpty = m_incoming.empty();
         m_incoming.push_back(std::move(event));
     }
-    m_wake.notify_one();
+    // The worker gathers what follows before it writes; one wake per gathering is enough.
+    if (wasEmpty) m_wake.notify_one();
 }
 
 void CollectorClient::Flush() {
@@ -254,6 +257,9 @@ void CollectorClient::Run() {
         } else {
             m_wake.wait_for(lock, std::chrono::seconds(1),
                             [this] { return m_stop || m_flushRequested || !m_incoming.empty(); });
+            // Let a burst of events gather into one write and one batch.
+            if (!m_stop && !m_incoming.empty())
+                m_wake.wait_for(lock, std::chrono::milliseconds(20), [this] { return m_stop; });
         }
         m_flushRequested = false;
         if (m_stop) return;

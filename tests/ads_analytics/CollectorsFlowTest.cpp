@@ -1,4 +1,6 @@
 // A run with the services down keeps every event; after a restart each reaches its collector once, in order.
+#include <httplib.h>
+
 #include <chrono>
 #include <thread>
 
@@ -34,6 +36,15 @@ protected:
         }
         return false;
     }
+    // A stop right after the start can be lost before the server accepts; wait for its first answer.
+    void WaitServing() {
+        for (int i = 0; i < 200; ++i) {
+            httplib::Client client("127.0.0.1", services.server().port());
+            client.set_connection_timeout(std::chrono::milliseconds(200));
+            if (client.Get("/time")) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
     static void StartBackEnds() {
         QMX::QAnalyticsQAN::Init();
         QMX::QAnalyticsAppsFlyer::Init();
@@ -47,6 +58,7 @@ protected:
 
 TEST_F(CollectorsFlowTest, EventsSurviveTheServicesAndTheProcessStopping) {
     const std::string url = services.url();
+    WaitServing();
     services.Stop();
     CollectorEndpoint::SetBaseUrl(url);
 
