@@ -1,7 +1,7 @@
 // One remote-config fetch over loopback, its activation, and the application of
 // the values to every loaded configuration asset.
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include "engine/Http.h"
 #include <stdlib.h>
 
 #include <atomic>
@@ -35,6 +35,7 @@ public:
         server.Get("/remote-config/values", [this](const httplib::Request&, httplib::Response& res) {
             res.set_content(nlohmann::json{{"version", ++version}, {"values", values}}.dump(), "application/json");
         });
+        server.set_tcp_nodelay(true);
         port = server.bind_to_any_port("127.0.0.1");
         thread = std::thread([this] { server.listen_after_bind(); });
         while (!server.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -1,6 +1,6 @@
 #include "platform/remote_config/RemoteConfigClient.h"
 
-#include <httplib.h>
+#include "engine/Http.h"
 
 #include <chrono>
 #include <cstdio>
@@ -133,6 +133,7 @@ void RemoteConfigClient::FetchAsync(int cacheExpirationSeconds, std::function<vo
             httplib::Client http(address);
             http.set_connection_timeout(5, 0);
             http.set_read_timeout(5, 0);
+            http.set_tcp_nodelay(true);  // small requests: no wait for the delayed acknowledgement
             if (auto res = http.Get("/remote-config/values")) {
                 answer.httpStatus = res->status;
                 answer.body = res->body;

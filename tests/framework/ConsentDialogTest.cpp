@@ -185,6 +185,10 @@ TEST_F(ConsentDialogTest, EveryLanguageKeepsTheLinksPlaceholdersAndAge) {
 TEST_F(ConsentDialogTest, CountryOutsideTheListGivesConsentWithoutADialog) {
     platform::DeviceLocale::SetOverride("en_US");
     config->defaultPersonalizedAdsValue = true;
+    QGenericGDPR::Initialize();  // the check is off as shipped: the dialog opens
+    EXPECT_NE(QGenericGDPR::ViewCanvas(), nullptr);
+    QGenericGDPR::Dispose();
+    config->enableCountryCheck = true;
     QGenericGDPR::Initialize();
     EXPECT_EQ(QGenericGDPR::ViewCanvas(), nullptr);
     EXPECT_EQ(QMX::QAnalytics::GetGDPRConsent(), std::optional<bool>(true));

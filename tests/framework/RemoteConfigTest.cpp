@@ -1,6 +1,6 @@
 // Remote configuration against a loopback stand-in of the remote-config service.
 #include <gtest/gtest.h>
-#include <httplib.h>
+#include "engine/Http.h"
 
 #include <atomic>
 #include <chrono>
