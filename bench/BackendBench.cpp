@@ -38,14 +38,20 @@ struct Services {
     std::unique_ptr<services::Server> server;
 };
 
-// Frames until done, letting answers in flight arrive between them; the longest frame's wall time.
-double PumpUntil(const std::function<bool()>& done) {
+// Frames until done, letting answers in flight arrive between them; the longest frame's
+// wall time, and the frame it was (0: the first after the scene loaded).
+double PumpUntil(const std::function<bool()>& done, int* longestAt = nullptr, double* longestLater = nullptr) {
     double longest = 0;
-    while (!done()) {
+    for (int frame = 0; !done(); ++frame) {
         platform::WebRequest::WaitIdle(5);
         const auto start = Clock::now();
         engine::Player::Step();
-        longest = std::max(longest, std::chrono::duration<double>(Clock::now() - start).count());
+        const double took = std::chrono::duration<double>(Clock::now() - start).count();
+        if (took > longest) {
+            longest = took;
+            if (longestAt) *longestAt = frame;
+        }
+        if (frame > 0 && longestLater) *longestLater = std::max(*longestLater, took);
     }
     return longest;
 }
@@ -76,7 +82,8 @@ BENCHMARK(BM_BackendRoundTrip)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_StartupLoginAndSixLoads(benchmark::State& state) {
     Services s;
-    double longestFrame = 0;
+    double longestFrame = 0, longestLater = 0;
+    int longestAt = 0;
     for (auto _ : state) {
         state.PauseTiming();
         engine::EngineReset::ResetAll();
@@ -84,9 +91,17 @@ void BM_StartupLoginAndSixLoads(benchmark::State& state) {
         engine::SystemInfo::SetDevice("bench-device", "bench", "linux");
         engine::Player::Boot("Init");
         state.ResumeTiming();
-        longestFrame = std::max(longestFrame, PumpUntil([] { return PlayFab::PFManager::Initialized; }));
+        int at = 0;
+        const double longest = PumpUntil([] { return PlayFab::PFManager::Initialized; }, &at, &longestLater);
+        if (longest > longestFrame) {
+            longestFrame = longest;
+            longestAt = at;
+        }
     }
     state.counters["longest_frame_ms"] = longestFrame * 1000;
+    state.counters["longest_frame_index"] = longestAt;
+    // After the scene's first frame (which starts every object of "Init"): the frames the answers land in.
+    state.counters["longest_later_frame_ms"] = longestLater * 1000;
     engine::EngineReset::ResetAll();
 }
 BENCHMARK(BM_StartupLoginAndSixLoads)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
