@@ -128,6 +128,7 @@ TEST_F(PFBackendTest, TheLoginRequestFollowsThePlatformAndKeepsAGivenTitleId) {
 }
 
 TEST_F(PFBackendTest, TheBarShowsEachStepsPercentageAndOnlyTheSeventhCompletes) {
+    services.server().InjectFault("/login", Fault::Error, -1, 503);  // only the steps given below count
     engine::Player::Boot("Init");
     engine::Player::Step();
     UI_InitScene* screen = UI_InitScene::Instance();
