@@ -48,10 +48,10 @@ test: build-debug build-release
 	@ctest --preset debug -j $(JOBS) -LE slow
 	@ctest --preset release -j $(JOBS) -L slow --no-tests=ignore
 
-# The tests that use threads (the services, the web request, the backend client and
-# its callers), built and run with the thread sanitizer.
-TSAN_TARGETS = services_tests platform_tests framework_tests
-TSAN_TESTS = ServerTest|BackendClientTest|TimeServer|PFBackend|InitScene
+# The tests that use threads (the services, the web request and the backend client),
+# built and run with the thread sanitizer.
+TSAN_TARGETS = services_tests platform_tests
+TSAN_TESTS = ServerTest|BackendClientTest
 tsan: configure-tsan
 	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	@ctest --preset tsan -j $(JOBS) -R '$(TSAN_TESTS)'

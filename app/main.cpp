@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "app/CampaignRun.h"
@@ -18,6 +19,11 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "menus/UI_InitScene.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/DeviceIdentity.h"
+#include "platform/backend/WebRequest.h"
+#include "services/Server.h"
 
 namespace {
 void Usage(std::FILE* out = stdout) {
@@ -36,10 +42,53 @@ void Usage(std::FILE* out = stdout) {
         "  --data-dir DIR     folder of the local stores\n"
         "  --realtime         pace frames to the wall clock\n"
         "  --platform P       android, ios, editor or windows-editor (default android)\n"
+        "  --services URL     use running local services (arvelle-services) instead of starting them\n"
+        "                     in this process (default: embedded, data in the data folder's services/)\n"
         "  --quiet            print errors only\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
     std::printf("%s", arvelle::DeviceOptionsUsage());
+}
+
+// Before the first scene: every client knows the services' address and the device its id.
+bool StartServices(const std::string& servicesUrl, std::unique_ptr<services::Server>& embedded) {
+    const std::string dataDir = engine::Application::persistentDataPath();
+    engine::SystemInfo::SetDevice(platform::DeviceIdentity::LoadOrCreate(dataDir), engine::SystemInfo::deviceModel(),
+                                  engine::SystemInfo::operatingSystem());
+    if (!servicesUrl.empty()) {
+        platform::backend::BackendClient::SetServiceUrl(servicesUrl);
+        return true;
+    }
+    services::ServerOptions options;
+    options.dataDir = dataDir + "/services";
+    embedded = std::make_unique<services::Server>(options);
+    if (!embedded->Start()) {
+        std::fprintf(stderr, "arvelle: the local services did not start: %s\n", embedded->error().c_str());
+        return false;
+    }
+    platform::backend::BackendClient::SetServiceUrl(embedded->url());
+    return true;
+}
+
+// On the virtual clock a frame costs microseconds: let answers in flight arrive
+// between frames, as a network faster than a frame would. A frame itself never waits.
+void Frame() {
+    if (!engine::Player::realtime()) platform::WebRequest::WaitIdle(10);
+    engine::Player::Step();
+}
+
+// Prints the start-up screen's percentage when it changes, and its connection popup.
+void ReportStartup(std::string& shown, bool& popupOpen) {
+    const UI_InitScene* screen = UI_InitScene::Instance();
+    const Popup_ConnectionFailed* popup = screen ? screen->PopupConnectionFailed() : nullptr;
+    if (popup && popup->IsOpen() != popupOpen) {
+        popupOpen = popup->IsOpen();
+        std::printf("arvelle: start-up %s\n", popupOpen ? "connection failed, retrying when online" : "back online");
+    }
+    const engine::Text* text = screen ? screen->ProgressText() : nullptr;
+    if (!text || text->text().empty() || text->text() == shown) return;
+    shown = text->text();
+    std::printf("arvelle: start-up %s\n", shown.c_str());
 }
 
 // A whole decimal number within [min, max]; false for anything else (no truncation, no saturation).
@@ -81,6 +130,8 @@ int main(int argc, char** argv) {
     bool checkContent = false;
     long long playWorld = 0, playLevel = 0;
     long long watchdog = static_cast<long long>(arvelle::RunWatchdog::kDefaultSpanSeconds);
+    std::string servicesUrl;
+    std::unique_ptr<services::Server> embeddedServices;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto next = [&](const char* what) -> const char* {
@@ -129,6 +180,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "arvelle: unknown platform %s\n", p.c_str());
                 return 2;
             }
+        } else if (a == "--services") {
+            servicesUrl = next("--services");
         } else if (a == "--quiet") {
             engine::Debug::SetPrintLevel(engine::LogType::Error);
         } else if (a == "--check-content") {
@@ -149,6 +202,8 @@ int main(int argc, char** argv) {
         std::printf("content check: %d files, %zu problems\n", engine::ContentCheck::filesChecked(), errors.size());
         return errors.empty() ? 0 : 1;
     }
+
+    if (!StartServices(servicesUrl, embeddedServices)) return 1;
 
     if (playWorld > 0) {
         std::printf("arvelle: seed %llu, campaign world %lld level %lld\n",
@@ -185,15 +240,18 @@ int main(int argc, char** argv) {
     });
     // Every scene relies on the persistent managers of the start-up scene: boot it first.
     long long ran = 0;
+    std::string startup;
+    bool popupOpen = false;
     engine::Player::Boot("Init");
     WarnUnsaved("this session cannot save its progress");
     if (scene != "Init") {
-        engine::Player::Step();
+        Frame();
         ++ran;
         engine::SceneManager::LoadScene(scene);
     }
     while ((frames < 0 || ran < frames) && !engine::Application::quitRequested() && !loadFailed) {
-        engine::Player::Step();
+        Frame();
+        ReportStartup(startup, popupOpen);
         ++ran;
     }
     engine::Player::Quit();

@@ -77,12 +77,12 @@ int TimeServerManager::GetReconnectDelayTime() const {
 }
 
 engine::Routine TimeServerManager::RequestRoutine() {
-    platform::WebRequestSpec spec;
-    spec.url = config->ServerUrl();
-    spec.headers["Authorization"] = config->AuthorizationToken();
-    spec.timeoutSeconds = config->ConnectionTimeoutInSeconds();
+    platform::WebRequestOptions request;
+    request.url = config->ServerUrl();
+    request.headers["Authorization"] = config->AuthorizationToken();
+    request.timeoutSeconds = config->ConnectionTimeoutInSeconds();
     auto result = std::make_shared<std::optional<platform::WebResponse>>();
-    platform::WebRequest::Send(std::move(spec), [result](const platform::WebResponse& r) { *result = r; });
+    platform::WebRequest::Send(std::move(request), [result](const platform::WebResponse& r) { *result = r; });
     std::shared_ptr<bool> stillAlive = alive;
     // The frame owns result; the wait reads it through a plain pointer.
     const std::optional<platform::WebResponse>* answer = result.get();

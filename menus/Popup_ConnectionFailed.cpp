@@ -10,8 +10,11 @@
 using engine::TypeBuilder;
 
 void Popup_ConnectionFailed::Reflect(TypeBuilder<Popup_ConnectionFailed>& t) {
-    t.field("m_timeBetweenChecks", &Popup_ConnectionFailed::m_timeBetweenChecks);
+    t.field("m_timeBetweenChecks", &Popup_ConnectionFailed::m_timeBetweenChecks)
+        .op("TryAgain", &Popup_ConnectionFailed::TryAgain);
 }
+
+void Popup_LegacyVersion::Reflect(TypeBuilder<Popup_LegacyVersion>& t) { t.op("OnPress", &Popup_LegacyVersion::OnPress); }
 
 void Popup_ConnectionFailed::AddRetryAction(std::function<void()> retryAction) {
     m_retry.push_back(std::move(retryAction));

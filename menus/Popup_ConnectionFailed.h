@@ -29,5 +29,6 @@ private:
 class Popup_LegacyVersion : public Popup {
     ENGINE_TYPE(Popup_LegacyVersion, Popup)
 public:
+    static void Reflect(engine::TypeBuilder<Popup_LegacyVersion>& t);
     void OnPress();
 };

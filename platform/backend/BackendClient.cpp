@@ -40,14 +40,14 @@ void BackendClient::SetTimeoutSeconds(double seconds) { S().timeout = seconds; }
 void BackendClient::ResetForTests() { S() = State{}; }
 
 void BackendClient::Call(const std::string& route, engine::Json body, Success onSuccess, Failure onFailure) {
-    WebRequestSpec spec;
-    spec.method = "POST";
+    WebRequestOptions request;
+    request.method = "POST";
     // Without an address the request fails like an unreachable host, on a later frame.
-    spec.url = S().url.empty() ? "unset://" : S().url + route;
-    spec.body = body.dump();
-    spec.timeoutSeconds = S().timeout;
-    if (!S().ticket.empty()) spec.headers["X-Session-Ticket"] = S().ticket;
-    WebRequest::Send(std::move(spec), [route, onSuccess = std::move(onSuccess),
+    request.url = S().url.empty() ? "unset://" : S().url + route;
+    request.body = body.dump();
+    request.timeoutSeconds = S().timeout;
+    if (!S().ticket.empty()) request.headers["X-Session-Ticket"] = S().ticket;
+    WebRequest::Send(std::move(request), [route, onSuccess = std::move(onSuccess),
                                        onFailure = std::move(onFailure)](const WebResponse& r) {
         if (r.status == 200) {
             engine::Json answer = engine::Json::parse(r.body, nullptr, false);

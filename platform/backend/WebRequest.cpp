@@ -26,25 +26,25 @@ bool SplitUrl(const std::string& url, std::string& origin, std::string& path) {
     return origin.size() > scheme + 3;
 }
 
-WebResponse Perform(const WebRequestSpec& spec) {
+WebResponse Perform(const WebRequestOptions& request) {
     WebResponse out;
     std::string origin, path;
-    if (!SplitUrl(spec.url, origin, path)) {
-        out.error = "malformed address: " + spec.url;
+    if (!SplitUrl(request.url, origin, path)) {
+        out.error = "malformed address: " + request.url;
         return out;
     }
     httplib::Client client(origin);
     if (!client.is_valid()) {
-        out.error = "unsupported address: " + spec.url;
+        out.error = "unsupported address: " + request.url;
         return out;
     }
-    const auto timeout = std::chrono::duration<double>(spec.timeoutSeconds > 0 ? spec.timeoutSeconds : 0.001);
+    const auto timeout = std::chrono::duration<double>(request.timeoutSeconds > 0 ? request.timeoutSeconds : 0.001);
     client.set_connection_timeout(timeout);
     client.set_read_timeout(timeout);
     client.set_write_timeout(timeout);
     client.set_keep_alive(false);
-    httplib::Headers headers(spec.headers.begin(), spec.headers.end());
-    httplib::Result res = spec.method == "POST" ? client.Post(path, headers, spec.body, spec.contentType)
+    httplib::Headers headers(request.headers.begin(), request.headers.end());
+    httplib::Result res = request.method == "POST" ? client.Post(path, headers, request.body, request.contentType)
                                                 : client.Get(path, headers);
     if (!res) {
         out.error = httplib::to_string(res.error());
@@ -71,12 +71,12 @@ public:
         for (auto& t : m_threads) t.join();
     }
 
-    void Send(WebRequestSpec spec, WebRequest::Done done) {
+    void Send(WebRequestOptions request, WebRequest::Done done) {
         std::lock_guard lock(m_mutex);
         if (m_threads.empty())
             for (int i = 0; i < kWorkers; ++i) m_threads.emplace_back([this] { Work(); });
         ++m_inFlight;
-        m_jobs.push_back(Job{std::move(spec), std::move(done), m_generation.load()});
+        m_jobs.push_back(Job{std::move(request), std::move(done), m_generation.load()});
         m_wake.notify_one();
     }
 
@@ -95,7 +95,7 @@ public:
 private:
     static constexpr int kWorkers = 4;
     struct Job {
-        WebRequestSpec spec;
+        WebRequestOptions request;
         WebRequest::Done done;
         int generation;
     };
@@ -110,7 +110,7 @@ private:
                 job = std::move(m_jobs.front());
                 m_jobs.pop_front();
             }
-            WebResponse response = Perform(job.spec);
+            WebResponse response = Perform(job.request);
             const int generation = job.generation;
             engine::Application::PostToMainThread(
                 [this, done = std::move(job.done), response = std::move(response), generation] {
@@ -136,7 +136,7 @@ private:
 const bool kReset = (engine::EngineReset::Register("WebRequest", [] { Pool::Get().Reset(); }), true);
 }  // namespace
 
-void WebRequest::Send(WebRequestSpec spec, Done done) { Pool::Get().Send(std::move(spec), std::move(done)); }
+void WebRequest::Send(WebRequestOptions request, Done done) { Pool::Get().Send(std::move(request), std::move(done)); }
 int WebRequest::InFlight() { return Pool::Get().InFlight(); }
 bool WebRequest::WaitIdle(double seconds) { return Pool::Get().WaitIdle(seconds); }
 

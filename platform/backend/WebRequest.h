@@ -18,7 +18,7 @@ struct WebResponse {
     bool httpError() const { return status >= 400; }
 };
 
-struct WebRequestSpec {
+struct WebRequestOptions {
     std::string method = "GET";  // GET or POST
     std::string url;             // http://host:port/path
     std::map<std::string, std::string> headers;
@@ -30,7 +30,7 @@ struct WebRequestSpec {
 class WebRequest {
 public:
     using Done = std::function<void(const WebResponse&)>;
-    static void Send(WebRequestSpec spec, Done done);
+    static void Send(WebRequestOptions request, Done done);
 
     // Requests whose answers have not yet been handed to the main thread.
     static int InFlight();

@@ -10,12 +10,14 @@
 #include "economy/PlayerInventory.h"
 #include "engine/Application.h"
 #include "engine/Player.h"
+#include "engine/Time.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/TimeManager.h"
 #include "framework/backend/PFManager.h"
 #include "framework/backend/PFNews.h"
 #include "framework/backend/PFPlayerData.h"
 #include "framework/backend/PFPlayerInventory.h"
+#include "framework/backend/PFPlayerLogin.h"
 #include "framework/backend/PFTitleData.h"
 #include "menus/Popup_ConnectionFailed.h"
 #include "menus/UI_InitScene.h"
@@ -95,7 +97,38 @@ TEST_F(PFBackendTest, LoginAndTheSixLoadsApplyTheirAnswersAndTheLoginStepComesLa
               "androidDeviceId:device-pf-test");
 }
 
+TEST_F(PFBackendTest, TheLoginRequestFollowsThePlatformAndKeepsAGivenTitleId) {
+    platform::backend::BackendClient::SetTitleId("ABCDE");
+    engine::Player::Boot("Init");
+    engine::Player::Step();  // the hub starts: the login takes the device id
+    PlayFab::PFPlayerLogin* login = PFManager::Login.get();
+    ASSERT_TRUE(login);
+    struct Case {
+        engine::RuntimePlatform platform;
+        const char* idField;
+        bool model;
+    } cases[] = {{engine::RuntimePlatform::Android, "androidDeviceId", true},
+                 {engine::RuntimePlatform::IPhonePlayer, "iosDeviceId", true},
+                 {engine::RuntimePlatform::LinuxPlayer, "customId", false},
+                 {engine::RuntimePlatform::OSXEditor, "customId", false}};
+    for (const Case& c : cases) {
+        engine::Application::SetPlatform(c.platform);
+        const engine::Json r = login->LoginRequest();
+        EXPECT_EQ(r.value(c.idField, ""), "device-pf-test") << c.idField;
+        EXPECT_EQ(r.contains("deviceModel"), c.model) << c.idField;
+        EXPECT_TRUE(r.value("createAccount", false));
+    }
+    EXPECT_EQ(platform::backend::BackendClient::TitleId(), "ABCDE");
+    // A second hub in a later scene removes its own object; the first keeps its components.
+    engine::GameObject* second = engine::GameObject::Create("PFManager");
+    second->AddComponent<PFManager>();
+    engine::Player::Step();
+    EXPECT_EQ(PFManager::Login.get(), login);
+    EXPECT_EQ(PFManager::Instance()->gameObject(), login->gameObject());
+}
+
 TEST_F(PFBackendTest, TheBarShowsEachStepsPercentageAndOnlyTheSeventhCompletes) {
+    services.server().InjectFault("/login", Fault::Error, -1, 503);  // only the steps given below count
     engine::Player::Boot("Init");
     engine::Player::Step();
     UI_InitScene* screen = UI_InitScene::Instance();
@@ -159,6 +192,33 @@ TEST_F(PFBackendTest, AFailedLoginWaitsInThePopupUntilTheServicesAreBack) {
     services.Restart();
     ASSERT_TRUE(PumpUntil([&] { return StartupDone(); }));
     EXPECT_EQ(services.server().Calls("/login"), 1);
+}
+
+TEST_F(PFBackendTest, ThePopupRunsEveryGatheredRetryOnceInOrderWhenOnlineAlsoWhilePaused) {
+    auto& s = services.server();
+    s.InjectFault("/time", Fault::Refuse, -1);
+    s.InjectFault("/login", Fault::Refuse, 1);
+    engine::Player::Boot("Init");
+    ASSERT_TRUE(PumpUntil([&] {
+        UI_InitScene* screen = UI_InitScene::Instance();
+        return screen && screen->PopupConnectionFailed()->RetryCount() == 1;
+    }));
+    std::vector<int> ran;
+    UI_InitScene::OnConnectionFailed([&] { ran.push_back(1); });
+    UI_InitScene::OnConnectionFailed([&] { ran.push_back(2); });
+    Popup_ConnectionFailed* popup = UI_InitScene::Instance()->PopupConnectionFailed();
+    EXPECT_EQ(popup->RetryCount(), 3u);
+    EXPECT_EQ(UI_InitScene::Instance()->Manager()->Popups().size(), 1u);
+    engine::Time::SetTimeScale(0);
+    PumpFrames(180);
+    EXPECT_TRUE(ran.empty());
+    EXPECT_FALSE(TimeManager::InternetConnection());
+
+    s.ClearFaults();
+    ASSERT_TRUE(PumpUntil([&] { return StartupDone(); }));
+    EXPECT_EQ(ran, (std::vector<int>{1, 2}));
+    EXPECT_EQ(s.Calls("/login"), 2);
+    EXPECT_EQ(popup->RetryCount(), 0u);
 }
 
 TEST_F(PFBackendTest, TheServicesKeepThePlayersDataAcrossARestart) {

@@ -112,14 +112,14 @@ TEST_F(BackendClientTest, AStoppedServiceOrNoAddressFailsWithoutAnAnswer) {
 
 TEST_F(BackendClientTest, AnswersOfRequestsSentBeforeAResetAreDropped) {
     int handled = 0;
-    platform::WebRequestSpec spec;
-    spec.url = services.url() + "/time";
-    WebRequest::Send(spec, [&](const WebResponse&) { ++handled; });
+    platform::WebRequestOptions request;
+    request.url = services.url() + "/time";
+    WebRequest::Send(request, [&](const WebResponse&) { ++handled; });
     ASSERT_TRUE(WebRequest::WaitIdle(5));
     engine::EngineReset::ResetAll();
     testsupport::PumpFrames(3);
     EXPECT_EQ(handled, 0);
-    WebRequest::Send(spec, [&](const WebResponse& r) {
+    WebRequest::Send(request, [&](const WebResponse& r) {
         ++handled;
         EXPECT_EQ(r.status, 401);
     });

@@ -73,7 +73,7 @@ namespace testsupport {
 inline bool PumpUntil(const std::function<bool()>& pred, double wallSeconds = 10) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(wallSeconds);
     while (std::chrono::steady_clock::now() < end) {
-        platform::WebRequest::WaitIdle(0.05);
+        platform::WebRequest::WaitIdle(2);
         engine::Player::Step();
         if (pred()) return true;
     }

@@ -1,0 +1,78 @@
+// The arvelle process starting up against its services: embedded on a fresh
+// data folder, and a standalone one that is down at first.
+#include <gtest/gtest.h>
+#include <stdio.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "platform/backend/DeviceIdentity.h"
+#include "support/ServicesFixture.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string output;
+};
+
+// Starts arvelle; while it runs, `during` is called once; then its output is collected.
+RunResult RunArvelle(const std::string& args, const std::function<void()>& during = {}) {
+    const std::string command = std::string(ARVELLE_EXE) + " " + args + " 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    RunResult r;
+    if (!pipe) return r;
+    if (during) during();
+    char buf[512];
+    while (fgets(buf, sizeof buf, pipe)) r.output += buf;
+    r.status = pclose(pipe);
+    return r;
+}
+
+bool Has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+
+TEST(StartupFlow, AFreshDataFolderLogsInToTheEmbeddedServicesAndReachesTheTop) {
+    testsupport::TempDataDir data;
+    const std::string dir = data.dir().string();
+    RunResult first = RunArvelle("--scene Init --frames 600 --quiet --data-dir " + dir);
+    EXPECT_EQ(first.status, 0) << first.output;
+    EXPECT_TRUE(Has(first.output, "arvelle: start-up 10%")) << first.output;
+    EXPECT_TRUE(Has(first.output, "arvelle: start-up 100%")) << first.output;
+    EXPECT_FALSE(Has(first.output, "connection failed")) << first.output;
+    EXPECT_TRUE(std::filesystem::exists(data.dir() / "services" / "services.db"));
+    const std::string device = platform::DeviceIdentity::LoadOrCreate(dir);
+    EXPECT_EQ(device.size(), 32u);
+
+    // The same folder is the same device, and its services keep their players.
+    RunResult second = RunArvelle("--scene Init --frames 600 --quiet --data-dir " + dir);
+    EXPECT_TRUE(Has(second.output, "arvelle: start-up 100%")) << second.output;
+    EXPECT_EQ(platform::DeviceIdentity::LoadOrCreate(dir), device);
+    testsupport::TempDataDir other;
+    EXPECT_NE(platform::DeviceIdentity::LoadOrCreate(other.dir().string()), device);
+}
+
+TEST(StartupFlow, WithTheServicesDownTheConnectionPopupShowsAndStartupRecoversWhenTheyReturn) {
+    testsupport::TempDataDir data;
+    testsupport::ServicesInstance services;
+    const std::string url = services.url();
+    services.Stop();
+    RunResult run = RunArvelle("--scene Init --frames 360 --realtime --quiet --services " + url + " --data-dir " +
+                                   data.dir().string(),
+                               [&] {
+                                   std::this_thread::sleep_for(std::chrono::seconds(2));
+                                   services.Restart();
+                               });
+    EXPECT_EQ(run.status, 0) << run.output;
+    const auto failed = run.output.find("arvelle: start-up connection failed");
+    const auto done = run.output.find("arvelle: start-up 100%");
+    ASSERT_NE(failed, std::string::npos) << run.output;
+    ASSERT_NE(done, std::string::npos) << run.output;
+    EXPECT_LT(failed, done);
+    EXPECT_TRUE(Has(run.output, "arvelle: start-up back online")) << run.output;
+}
+
+}  // namespace
