@@ -26,6 +26,8 @@ public:
     float m_spawnInterval = 0.2f;
     engine::RoutineHandle m_attackSequence;
 
+    // The base forms stay callable beside the hero's own.
+    using Attack::Perform;
     // Starts a new sequence at the target; its first volley leaves at once.
     void Perform(Destroyable* target);
     void Perform(Destroyable* target, const engine::Vector3& dir) override;

@@ -82,21 +82,21 @@ TEST_F(ProgressTest, AWorldOpensAtThreeCompletedLevelsOfThePreviousOne) {
 
 TEST_F(ProgressTest, NextLockedAndFurthestLevels) {
     // Nothing completed: the first level of the first world.
-    EXPECT_EQ(Progress::GetNextLockedLevelForWorld(forest), forest->Levels[0]);
+    EXPECT_EQ(Progress::GetNextLockedLevelForWorld(forest), forest->Levels[0].get());
     EXPECT_EQ(Progress::GetFurthestUnlockedWorldIndex(), 1);
     EXPECT_EQ(Progress::GetFurthestUnlockedLevelIndex(), 1);
-    EXPECT_EQ(Progress::GetFurthestUnlockedLevel(), forest->Levels[0]);
+    EXPECT_EQ(Progress::GetFurthestUnlockedLevel(), forest->Levels[0].get());
 
     Complete(forest, {1, 2, 3, 4});
-    EXPECT_EQ(Progress::GetNextLockedLevelForWorld(forest), forest->Levels[3]);  // all done: the last
+    EXPECT_EQ(Progress::GetNextLockedLevelForWorld(forest), forest->Levels[3].get());  // all done: the last
     EXPECT_EQ(Progress::GetFurthestUnlockedWorldIndex(), 2);
     // The furthest world has no completed level yet.
     EXPECT_EQ(Progress::GetFurthestUnlockedLevelIndex(), 1);
-    EXPECT_EQ(Progress::GetFurthestUnlockedLevel(), winter->Levels[0]);
+    EXPECT_EQ(Progress::GetFurthestUnlockedLevel(), winter->Levels[0].get());
 
     Complete(winter, {1, 2});
     EXPECT_EQ(Progress::GetFurthestUnlockedLevelIndex(), 3);
-    EXPECT_EQ(Progress::GetFurthestUnlockedLevel(), winter->Levels[2]);
+    EXPECT_EQ(Progress::GetFurthestUnlockedLevel(), winter->Levels[2].get());
 }
 
 TEST_F(ProgressTest, AllUnlockedLevelsStopAtTheFirstLevelThatIsNeither) {

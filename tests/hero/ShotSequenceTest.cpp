@@ -186,7 +186,7 @@ TEST_F(AttackPlayerTest, ADestroyedTargetEndsTheSequenceAndShotAccuracySetsTheSp
     World::Destroy(m_target->gameObject());
     RunSeconds(1.f);
     EXPECT_EQ(Fired(), 1u);
-    m_attack->Perform(nullptr);
+    m_attack->Perform(static_cast<Destroyable*>(nullptr));
     EXPECT_EQ(Fired(), 1u);
 }
 }  // namespace
