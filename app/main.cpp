@@ -20,9 +20,11 @@
 #include "engine/Scene.h"
 #include "engine/Time.h"
 #include "menus/UI_InitScene.h"
+#include "platform/analytics/CollectorClient.h"
 #include "platform/backend/BackendClient.h"
 #include "platform/backend/DeviceIdentity.h"
 #include "platform/backend/WebRequest.h"
+#include "platform/remote_config/RemoteConfigClient.h"
 #include "services/Server.h"
 
 namespace {
@@ -50,13 +52,20 @@ void Usage(std::FILE* out = stdout) {
     std::printf("%s", arvelle::DeviceOptionsUsage());
 }
 
+// Every client of the services: the backend, the analytics collectors, remote configuration.
+void PointClientsAt(const std::string& url) {
+    platform::backend::BackendClient::SetServiceUrl(url);
+    platform::analytics::CollectorEndpoint::SetBaseUrl(url);
+    platform::RemoteConfigClient::Instance().SetServiceUrl(url);
+}
+
 // Before the first scene: every client knows the services' address and the device its id.
 bool StartServices(const std::string& servicesUrl, std::unique_ptr<services::Server>& embedded) {
     const std::string dataDir = engine::Application::persistentDataPath();
     engine::SystemInfo::SetDevice(platform::DeviceIdentity::LoadOrCreate(dataDir), engine::SystemInfo::deviceModel(),
                                   engine::SystemInfo::operatingSystem());
     if (!servicesUrl.empty()) {
-        platform::backend::BackendClient::SetServiceUrl(servicesUrl);
+        PointClientsAt(servicesUrl);
         return true;
     }
     services::ServerOptions options;
@@ -66,7 +75,7 @@ bool StartServices(const std::string& servicesUrl, std::unique_ptr<services::Ser
         std::fprintf(stderr, "arvelle: the local services did not start: %s\n", embedded->error().c_str());
         return false;
     }
-    platform::backend::BackendClient::SetServiceUrl(embedded->url());
+    PointClientsAt(embedded->url());
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "services/Server.h"
 
 #include "services/AnalyticsCollectors.h"
+#include "services/RemoteConfigPublisher.h"
 
 #include <httplib.h>
 
@@ -114,6 +115,7 @@ bool Server::Start() {
             m_store = std::make_unique<ServicesStore>((std::filesystem::path(m_options.dataDir) / "services.db").string());
         m_settings = ServiceSettings::Load(m_options.contentDir);
         Seed();
+        m_remoteConfig = std::make_unique<RemoteConfigPublisher>(*m_store, m_options.contentDir);
     } catch (const std::exception& e) {
         m_error = e.what();
         return false;
@@ -137,6 +139,7 @@ bool Server::Start() {
     Route("/events", &Server::Events);
     m_analytics = std::make_unique<AnalyticsCollectors>(*m_store, m_options.contentDir);
     m_analytics->Register(*m_http, [this](const std::string& route, httplib::Response& res) { return ApplyFault(route, res); });
+    m_remoteConfig->Register(*m_http, [this](const std::string& route, httplib::Response& res) { return ApplyFault(route, res); });
     m_http->Get("/time", [this](const httplib::Request& req, httplib::Response& res) {
         if (ApplyFault("/time", res)) return;
         const std::string token = req.get_header_value("Authorization");

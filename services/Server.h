@@ -28,6 +28,7 @@ struct Response;
 namespace services {
 
 class AnalyticsCollectors;
+class RemoteConfigPublisher;
 
 struct ServerOptions {
     std::string dataDir;     // the SQLite file "services.db" lives here
@@ -111,6 +112,7 @@ private:
     ServiceSettings m_settings;
     std::unique_ptr<ServicesStore> m_store;
     std::unique_ptr<AnalyticsCollectors> m_analytics;
+    std::unique_ptr<RemoteConfigPublisher> m_remoteConfig;
     std::unique_ptr<httplib::Server> m_http;
     std::thread m_thread;
     std::atomic<bool> m_running{false};

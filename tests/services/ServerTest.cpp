@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <fstream>
 #include <string>
 
 #include "support/ServicesFixture.h"
@@ -199,6 +200,22 @@ TEST_F(ServerTest, EventsAreKeptInOrderForInspection) {
     EXPECT_EQ(rows[0]["name"], "first");
     EXPECT_EQ(Json::parse(rows[0]["body"].get<std::string>())["A"], 1);
     EXPECT_EQ(Post("/events", {{"body", Json::object()}}, t).status, 400);
+}
+
+TEST_F(ServerTest, RemoteConfigurationAnswersThePublishedValuesWithTheirVersion) {
+    std::ifstream in(std::string(ARVELLE_SOURCE_DIR) + "/resources/Backend/RemoteConfig.json");
+    const Json published = Json::parse(in);
+    httplib::Client client("127.0.0.1", services.server().port());
+    auto res = client.Get("/remote-config/values");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    const Json answer = Json::parse(res->body);
+    EXPECT_EQ(answer["version"], published["version"]);
+    EXPECT_EQ(answer["values"], published["values"]);
+
+    services.server().InjectFault("/remote-config/values", Fault::Error, 1, 503);
+    EXPECT_EQ(client.Get("/remote-config/values")->status, 503);
+    EXPECT_EQ(client.Get("/remote-config/values")->status, 200);
 }
 
 }  // namespace
