@@ -108,7 +108,7 @@ void Rebuild(RectTransform* r) {
     for (Transform* c : r->transform()->children()) {
         GameObject* g = c->gameObject();
         if (!g->activeSelf()) continue;
-        if (auto* cr = g->GetComponent<RectTransform>()) Rebuild(cr);
+        if (auto* cr = RectTransform::Of(g)) Rebuild(cr);
     }
 }
 

@@ -18,9 +18,18 @@ void RectTransform::Reflect(TypeBuilder<RectTransform>& t) {
 
 // ---------------------------------------------------------------- rect transform
 
+RectTransform* RectTransform::Of(const GameObject* g) {
+    static const TypeInfo* type = TypeRegistry::Get<RectTransform>();
+    if (!g) return nullptr;
+    if (!type) return g->GetComponent<RectTransform>();
+    for (const auto& c : g->components())
+        if (c->GetTypeInfo() == type) return static_cast<RectTransform*>(c.get());
+    return nullptr;
+}
+
 RectTransform* RectTransform::parentRect() const {
     Transform* p = transform() ? transform()->parent() : nullptr;
-    return p ? p->gameObject()->GetComponent<RectTransform>() : nullptr;
+    return p ? Of(p->gameObject()) : nullptr;
 }
 
 Rect RectTransform::rect() const {
@@ -59,9 +68,11 @@ void RectTransform::Apply() {
     if (!parentRect()) return;  // a root rectangle keeps its Transform (canvases place themselves)
     Vector3 lp = transform()->localPosition();
     const Vector2 p = AnchorReference() + m_anchoredPosition;
-    lp.x = p.x;
-    lp.y = p.y;
-    transform()->set_localPosition(lp);
+    if (lp.x != p.x || lp.y != p.y) {  // unchanged: the transform is not marked as moved
+        lp.x = p.x;
+        lp.y = p.y;
+        transform()->set_localPosition(lp);
+    }
     m_written = p;
     m_hasWritten = true;
 }
@@ -70,7 +81,7 @@ void RectTransform::ApplyTree() {
     Apply();
     if (!transform()) return;
     for (Transform* c : transform()->children())
-        if (auto* r = c->gameObject()->GetComponent<RectTransform>()) r->ApplyTree();
+        if (auto* r = Of(c->gameObject())) r->ApplyTree();
 }
 
 Vector2 RectTransform::anchoredPosition() {

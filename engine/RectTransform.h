@@ -24,6 +24,8 @@ class RectTransform final : public Component {
     ENGINE_TYPE(RectTransform, Component)
 public:
     static void Reflect(TypeBuilder<RectTransform>& t);
+    // The object's rectangle, or null (found by its registered type: the layout asks this every frame).
+    static RectTransform* Of(const GameObject* g);
 
     Vector2 anchorMin() const { return m_anchorMin; }
     void set_anchorMin(Vector2 v);

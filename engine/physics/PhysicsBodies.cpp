@@ -239,6 +239,10 @@ bool World::SyncCollider(Collider* c) {
 // Reads into the physics world what changed since the last sync: the transforms that changed (and
 // everything below them) and colliders whose offset changed; everything after a full-pass request.
 void World::Sync() {
+    static const struct {
+        const TypeInfo *box, *sphere, *capsule, *mesh, *body;
+    } types{TypeRegistry::Get<BoxCollider>(), TypeRegistry::Get<SphereCollider>(), TypeRegistry::Get<CapsuleCollider>(),
+            TypeRegistry::Get<MeshCollider>(), TypeRegistry::Get<Rigidbody>()};
     Transform::TakeChanged(changedScratch);
     const bool reparented = syncedHierarchy != Transform::hierarchyStamp();
     syncedHierarchy = Transform::hierarchyStamp();
@@ -260,12 +264,17 @@ void World::Sync() {
             changed->gameObject()->VisitHierarchy(true, [&](const GameObject* g) {
                 if (g->transform()->physicsUsers() == 0) return true;
                 for (const auto& comp : g->components()) {
-                    if (auto* c = dynamic_cast<Collider*>(comp.get())) {
+                    // The physics types are final: their registered type tells them apart without a cast search.
+                    const TypeInfo* type = comp->GetTypeInfo();
+                    if (!type) continue;
+                    if (type == types.box || type == types.sphere || type == types.capsule || type == types.mesh) {
+                        auto* c = static_cast<Collider*>(comp.get());
                         if (c->m_registered && c->m_syncRound != syncRound) {
                             c->m_syncRound = syncRound;
                             cs.push_back(c);
                         }
-                    } else if (auto* b = dynamic_cast<Rigidbody*>(comp.get())) {
+                    } else if (type == types.body) {
+                        auto* b = static_cast<Rigidbody*>(comp.get());
                         if (b->m_registered && b->m_syncRound != syncRound) {
                             b->m_syncRound = syncRound;
                             bs.push_back(b);
