@@ -57,6 +57,20 @@ public:
         const SkillData* data = GetPlayerSkillDataByType<T>();
         return data ? data->Quantity : 0;
     }
+    // An owned skill's authored number times its owned points; 0 when it is not owned.
+    template <class T>
+    static float GetPlayerSkillTotal(float T::*perPoint) {
+        const SkillData* data = GetPlayerSkillDataByType<T>();
+        const T* skill = data ? dynamic_cast<const T*>(data->Skill) : nullptr;
+        return skill ? skill->*perPoint * static_cast<float>(data->Quantity) : 0.f;
+    }
+    // An owned skill's authored number; 0 when it is not owned.
+    template <class T>
+    static float GetPlayerSkillValue(float T::*value) {
+        const SkillData* data = GetPlayerSkillDataByType<T>();
+        const T* skill = data ? dynamic_cast<const T*>(data->Skill) : nullptr;
+        return skill ? skill->*value : 0.f;
+    }
 
 private:
     SkillData& Entry(Skill* skill);

@@ -45,27 +45,12 @@ const Save::LevelInProgress::Data* LevelManager::ResumeRecord() {
 
 void LevelManager::Awake() {
     if (!AwakeSingleton()) return;
-    InstallRunHooks();
 }
 
 void LevelManager::OnDestroy() {
     if (m_subscribed) SceneManager::sceneLoaded().Unsubscribe(m_sceneLoadedToken);
     m_subscribed = false;
     DestroySingleton();
-}
-
-void LevelManager::InstallRunHooks() {
-    auto& hooks = Save::LevelInProgress::Hooks();
-    hooks.roomSequence = [] {
-        LevelManager* lm = Instance();
-        auto* strategy = lm ? dynamic_cast<LevelCreation_Default*>(lm->m_levelCreation.get()) : nullptr;
-        return strategy ? strategy->PredefinedRoomSequence : std::vector<std::string>{};
-    };
-    hooks.levelCreationRoomIndex = [] {
-        LevelManager* lm = Instance();
-        auto* strategy = lm ? dynamic_cast<LevelCreation_Default*>(lm->m_levelCreation.get()) : nullptr;
-        return strategy ? strategy->LevelCreationRoomIndex : 0;
-    };
 }
 
 void LevelManager::Start() {

@@ -65,7 +65,6 @@ private:
     void CreateLevel();
     void CleanUp();
     void InitializeGame();
-    void InstallRunHooks();
 
     engine::EventToken m_sceneLoadedToken = 0;
     bool m_subscribed = false;

@@ -29,6 +29,7 @@ public:
     void OnSpecialAreaExited() {}
 
     bool Active() const { return m_active; }
+    engine::GameObject* Content() const { return m_content.get(); }
     engine::Transform* Pointer() const { return m_pointer.get(); }
     engine::Transform* Base() const { return m_joystickBG.get(); }
 

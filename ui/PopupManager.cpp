@@ -106,8 +106,10 @@ void PopupManager::ClosePreviousAndOpenNewPopup(Popup* popup, bool popSelf) {
 }
 
 Routine PopupManager::OpenWhenIdle(Ref<Popup> popup) {
+    const uint32_t closings = m_closeAllCount;
     while (m_popupActing) co_await NextFrame{};
-    if (popup) PushPopup(popup.get());
+    // A close-all while it waited cancels it.
+    if (popup && closings == m_closeAllCount) PushPopup(popup.get());
 }
 
 void PopupManager::CloseTopPopup() {
@@ -129,6 +131,7 @@ Routine PopupManager::ReopenTopWhenIdle() {
 }
 
 void PopupManager::CloseAllPopups() {
+    ++m_closeAllCount;
     LeaveBackKey();
     if (Popup* top = TopPopup()) top->Close();
     m_popups.clear();
