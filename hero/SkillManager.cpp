@@ -21,16 +21,16 @@
 void SkillManager::Awake() {
     if (!AwakeSingleton()) return;
     m_registered = true;
-    m_levelCompletedToken = GenericGameEvents::LevelCompleted.Subscribe([this] { ResetSkillStates(); });
-    m_gameAbandonedToken = GenericGameEvents::GameAbandoned.Subscribe([this] { ResetSkillStates(); });
+    m_levelCompleted = engine::ScopedSubscription<>(GenericGameEvents::LevelCompleted, [this] { ResetSkillStates(); });
+    m_gameAbandoned = engine::ScopedSubscription<>(GenericGameEvents::GameAbandoned, [this] { ResetSkillStates(); });
 }
 
 void SkillManager::Start() { PopulateAvailableSkills(); }
 
 void SkillManager::OnDestroy() {
     if (!m_registered) return;
-    GenericGameEvents::LevelCompleted.Unsubscribe(m_levelCompletedToken);
-    GenericGameEvents::GameAbandoned.Unsubscribe(m_gameAbandonedToken);
+    m_levelCompleted.Reset();
+    m_gameAbandoned.Reset();
     m_registered = false;
     DestroySingleton();
 }

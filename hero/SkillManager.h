@@ -75,6 +75,5 @@ public:
 private:
     SkillData& Entry(Skill* skill);
     bool m_registered = false;
-    engine::EventToken m_levelCompletedToken = 0;
-    engine::EventToken m_gameAbandonedToken = 0;
+    engine::ScopedSubscription<> m_levelCompleted, m_gameAbandoned;
 };

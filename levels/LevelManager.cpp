@@ -48,8 +48,7 @@ void LevelManager::Awake() {
 }
 
 void LevelManager::OnDestroy() {
-    if (m_subscribed) SceneManager::sceneLoaded().Unsubscribe(m_sceneLoadedToken);
-    m_subscribed = false;
+    m_sceneLoaded.Reset();
     DestroySingleton();
 }
 
@@ -123,10 +122,9 @@ engine::Routine LevelManager::GenerateLevel() {
 }
 
 void LevelManager::LoadScenes(const std::vector<std::string>& scenes) {
-    if (!m_subscribed) {
-        m_sceneLoadedToken = SceneManager::sceneLoaded().Subscribe([this](Scene* s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
-        m_subscribed = true;
-    }
+    if (!m_sceneLoaded)
+        m_sceneLoaded = engine::ScopedSubscription<Scene*, engine::LoadSceneMode>(
+            SceneManager::sceneLoaded(), [this](Scene* s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
     m_failedScenes = 0;
     World* world = WorldManager::World();
     if (!m_libraryTaken && world && !world->BattleArenaLibraryScene.empty()) {

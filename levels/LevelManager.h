@@ -66,8 +66,7 @@ private:
     void CleanUp();
     void InitializeGame();
 
-    engine::EventToken m_sceneLoadedToken = 0;
-    bool m_subscribed = false;
+    engine::ScopedSubscription<engine::Scene*, engine::LoadSceneMode> m_sceneLoaded;
     bool m_libraryTaken = false;
     int m_failedScenes = 0;
     bool m_built = false;

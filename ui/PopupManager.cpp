@@ -48,15 +48,12 @@ void PopupManager::JoinBackKey() {
     // One subscription at a time; a scene switch may have dropped the earlier one already.
     LeaveBackKey();
     Ref<PopupManager> self(this);
-    m_backToken = AndroidBackButton::BackButtonPressed.Subscribe([self](AndroidBackButton* sender) {
+    m_backKey = engine::ScopedSubscription<AndroidBackButton*>(AndroidBackButton::BackButtonPressed, [self](AndroidBackButton* sender) {
         if (PopupManager* m = self.get()) m->AndroidBackButtonOnBackButtonPressed(sender);
     });
 }
 
-void PopupManager::LeaveBackKey() {
-    AndroidBackButton::BackButtonPressed.Unsubscribe(m_backToken);
-    m_backToken = 0;
-}
+void PopupManager::LeaveBackKey() { m_backKey.Reset(); }
 
 void PopupManager::OpenPopup(Popup* popup, bool popSelf, bool forced) {
     if (!IsAlive(popup)) {

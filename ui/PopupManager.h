@@ -46,7 +46,7 @@ private:
 
     std::vector<engine::Ref<Popup>> m_popups;
     engine::Ref<engine::EventSystem> m_eventSystem;
-    engine::EventToken m_backToken = 0;
+    engine::ScopedSubscription<AndroidBackButton*> m_backKey;
     bool m_popupActing = false;
     // Grows with every close-all; an open waiting for the top to close is dropped when it changed.
     uint32_t m_closeAllCount = 0;
