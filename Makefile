@@ -36,7 +36,10 @@ build-release: configure-release
 
 # Plays a campaign level headless on the virtual clock with the scripted player;
 # with SCENE set, runs that scene for FRAMES frames instead.
-run: build-release
+# The build's progress lines are shown, its up-to-date and directory chatter is not.
+run: configure-release
+	@bash -o pipefail -c 'cmake --build --preset release -j $(JOBS) --target arvelle \
+	  | { grep -v -E "Built target|(Entering|Leaving) directory" || true; }'
 ifeq ($(SCENE),)
 	@build/release/arvelle --play $(WORLD) $(LEVEL) --seed $(SEED) $(ARGS)
 else

@@ -38,7 +38,7 @@ void AttackData::InitializeCrit() {
 
 void AttackData::InitializeHeadshot() {
     const float r = RandomUtils::Range(0.f, 1.f);
-    const float h = Skill_Headshot::HeadshotChance * SkillManager::GetPlayerSkillCount<Skill_Headshot>() / 100.f;
+    const float h = SkillManager::GetPlayerSkillTotal(&Skill_Headshot::HeadshotChance) / 100.f;
     float p = 0.f;
     if (h > 0.f) {
         p = h / (SkillManager::GetPlayerSkillCount<Skill_Multishot>() + 1);

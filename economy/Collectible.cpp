@@ -25,13 +25,10 @@ void Collectible::Update() {
 }
 
 void Collectible::OnEnable() {
-    m_deliverToken = RewardManager::_OnDeliverRewards.Subscribe([this] { OnDeliverRewards(); });
+    m_deliverRewards = engine::ScopedSubscription<>(RewardManager::_OnDeliverRewards, [this] { OnDeliverRewards(); });
 }
 
-void Collectible::OnDisable() {
-    RewardManager::_OnDeliverRewards.Unsubscribe(m_deliverToken);
-    m_deliverToken = 0;
-}
+void Collectible::OnDisable() { m_deliverRewards.Reset(); }
 
 void Collectible::OnCollisionEnter(engine::Collision*) {
     if (!m_rb) return;

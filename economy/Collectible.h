@@ -36,7 +36,7 @@ public:
 private:
     void OnDeliverRewards();
     engine::Routine Fly();
-    engine::EventToken m_deliverToken = 0;
+    engine::ScopedSubscription<> m_deliverRewards;
 };
 
 class CollectibleCoin : public Collectible {

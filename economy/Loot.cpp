@@ -6,7 +6,6 @@
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "foundation/MiscUtils.h"
-#include "foundation/SaveLevelInProgress.h"
 
 void Loot::AddItem(const ItemData& data) {
     const ItemData copy(data.Item.get(), data.Quantity);
@@ -44,15 +43,6 @@ void Loot::LogLoot() {
 void Loot::Flush() {
     Current.clear();
     m_granted = false;
-}
-
-void Loot::InstallRunHook() {
-    Save::LevelInProgress::Hooks().lootBag = [] {
-        std::vector<Save::LevelInProgress::Data::LootItem> out;
-        for (const ItemData& entry : Current)
-            if (entry.Item) out.push_back({entry.Item->ID(), entry.Quantity});
-        return out;
-    };
 }
 
 void Loot::ResetForTests() { Flush(); }

@@ -19,7 +19,6 @@ public:
     static void Flush();
     static bool Granted() { return m_granted; }
     // Lets the run-resume record read the bag.
-    static void InstallRunHook();
 
     static void ResetForTests();
 

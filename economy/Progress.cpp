@@ -103,6 +103,18 @@ std::vector<Level*> Progress::GetAllUnlockedLevels() {
     return out;
 }
 
+namespace {
+bool AnnounceOnce(const std::string& flag) {
+    if (Save::Generic::Get<bool>(flag, false)) return false;
+    Save::Generic::Set<bool>(flag, true);
+    return true;
+}
+}  // namespace
+
+bool Progress::AnnounceWorldUnlock(const World* world) { return world && AnnounceOnce("IsWorldUnlocked" + world->Name()); }
+
+bool Progress::AnnounceLevelUnlock(const Level* level) { return level && AnnounceOnce("IsLevelUnlocked" + level->ID()); }
+
 void Progress::OnLevelCompleted(const World* world, const Level* level) {
     if (!Initializer::ValidInitialization) return;
     if (!world || !level) {

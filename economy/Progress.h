@@ -23,6 +23,10 @@ public:
     static Level* GetFurthestUnlockedLevel();
     static std::vector<Level*> GetAllUnlockedLevels();
 
+    // True once per world and per level: the first time its unlock is to be announced (kept in the local store).
+    static bool AnnounceWorldUnlock(const World* world);
+    static bool AnnounceLevelUnlock(const Level* level);
+
     static void OnLevelCompleted(const World* world, const Level* level);
     static void SetLevelCompleted(const std::string& levelWorldName);
     static void Reset();

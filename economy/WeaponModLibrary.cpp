@@ -17,13 +17,10 @@ void WeaponModLibrary::Awake() {
 void WeaponModLibrary::Start() { SetupAvailableWeaponMods(); }
 
 void WeaponModLibrary::OnEnable() {
-    m_gearChangedToken = PlayerGear::GearChanged.Subscribe([this] { SetupAvailableWeaponMods(); });
+    m_gearChanged = engine::ScopedSubscription<>(PlayerGear::GearChanged, [this] { SetupAvailableWeaponMods(); });
 }
 
-void WeaponModLibrary::OnDisable() {
-    PlayerGear::GearChanged.Unsubscribe(m_gearChangedToken);
-    m_gearChangedToken = 0;
-}
+void WeaponModLibrary::OnDisable() { m_gearChanged.Reset(); }
 
 void WeaponModLibrary::SetupAvailableWeaponMods() {
     m_availableWeaponMods.clear();

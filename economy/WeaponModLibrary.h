@@ -29,5 +29,5 @@ public:
 private:
     std::vector<WeaponMod*> RandomOrder() const;
     std::vector<engine::Ref<WeaponMod>> m_availableWeaponMods;
-    engine::EventToken m_gearChangedToken = 0;
+    engine::ScopedSubscription<> m_gearChanged;
 };

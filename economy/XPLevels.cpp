@@ -4,12 +4,10 @@
 #include <string>
 
 #include "economy/Attributes.h"
-#include "economy/Loot.h"
 #include "economy/PermaLevels.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
 #include "foundation/MetaData.h"
-#include "foundation/SaveLevelInProgress.h"
 
 float XPLevels::XPExponent() { return MetaData::GetFloat("RunXPExponent", MetaData::PlayerLevelData); }
 float XPLevels::XPRequirementAtMaxLevel() {
@@ -19,10 +17,6 @@ int XPLevels::MaxLevel() { return MetaData::GetInt("RunMaxLevel", MetaData::Play
 
 void XPLevels::Awake() {
     if (!AwakeSingleton()) return;
-    auto& hooks = Save::LevelInProgress::Hooks();
-    hooks.runXPLevel = [] { return Instance() ? Instance()->CurrentLevelIndex : 0; };
-    hooks.runXP = [] { return Instance() ? Instance()->XP : 0.f; };
-    Loot::InstallRunHook();
     SetCurrentLevel(0);
 }
 

@@ -11,7 +11,7 @@ namespace engine {
 enum class RuntimePlatform { Android, IPhonePlayer, OSXEditor, WindowsEditor, LinuxPlayer };
 enum class NetworkReachability { NotReachable, ReachableViaCarrierDataNetwork, ReachableViaLocalAreaNetwork };
 enum class SystemLanguage { English, German, French, Spanish, Italian, Portuguese, Russian, Japanese, Korean, ChineseSimplified, Polish, Norwegian, Swedish, Unknown };
-enum class ScreenOrientation { Portrait, PortraitUpsideDown, LandscapeLeft, LandscapeRight, AutoRotation };
+enum class ScreenOrientation { Unknown = 0, Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
 
 class Application {
 public:

@@ -94,6 +94,7 @@ public:
         return *this;
     }
     ~ScopedSubscription() { Reset(); }
+    explicit operator bool() const { return m_event != nullptr; }
     void Reset() {
         if (m_event) m_event->Unsubscribe(m_token);
         m_event = nullptr;

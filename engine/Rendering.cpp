@@ -181,6 +181,8 @@ void Renderer::Reflect(TypeBuilder<Renderer>& t) {
 ENGINE_REGISTER(Renderer);
 ENGINE_REGISTER(MeshRenderer);
 ENGINE_REGISTER(SkinnedMeshRenderer);
+void SpriteRenderer::Reflect(TypeBuilder<SpriteRenderer>& t) { t.field("m_color", &SpriteRenderer::m_color); }
+ENGINE_REGISTER(SpriteRenderer);
 
 Material* Renderer::sharedMaterial() const {
     if (!m_instances.empty() && m_instances[0]) return m_instances[0].get();

@@ -158,6 +158,18 @@ class MeshRenderer : public Renderer {
     ENGINE_TYPE(MeshRenderer, Renderer)
 };
 
+// A flat sprite in the world: its tint colour.
+class SpriteRenderer : public Renderer {
+    ENGINE_TYPE(SpriteRenderer, Renderer)
+public:
+    Color color() const { return m_color; }
+    void set_color(const Color& c) { m_color = c; }
+    static void Reflect(TypeBuilder<SpriteRenderer>& t);
+
+private:
+    Color m_color = Color::white();
+};
+
 class SkinnedMeshRenderer : public Renderer {
     ENGINE_TYPE(SkinnedMeshRenderer, Renderer)
 };

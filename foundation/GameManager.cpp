@@ -76,13 +76,10 @@ void GameManager::Start() {
 }
 
 void GameManager::OnEnable() {
-    m_levelUpToken = XPLevels::_OnLevelUp.Subscribe([this] { OnLevelUp(); });
+    m_levelUp = engine::ScopedSubscription<>(XPLevels::_OnLevelUp, [this] { OnLevelUp(); });
 }
 
-void GameManager::OnDisable() {
-    XPLevels::_OnLevelUp.Unsubscribe(m_levelUpToken);
-    m_levelUpToken = 0;
-}
+void GameManager::OnDisable() { m_levelUp.Reset(); }
 
 void GameManager::Update() { LevelPlayTime += engine::Time::deltaTime(); }
 

@@ -46,7 +46,7 @@ public:
 
 private:
     engine::Routine DeathRoutine();
-    engine::EventToken m_levelUpToken = 0;
+    engine::ScopedSubscription<> m_levelUp;
     static inline SCENEMODE s_sceneMode = static_cast<SCENEMODE>(0);
     static inline GAMEMODE s_gameMode = GAMEMODE::Default;
 };

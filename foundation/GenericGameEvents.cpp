@@ -1,6 +1,7 @@
 #include "foundation/GenericGameEvents.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "ads_analytics/AnalyticsMain.h"
@@ -200,54 +201,13 @@ void GenericGameEvents::OnSuspend() {
 }
 
 void GenericGameEvents::InitializePreviouslySavedValues() {
-    s_pendingSkillPoints.clear();
-    if (!Save::LevelInProgress::SaveData) return;
-    const Save::LevelInProgress::Data& record = *Save::LevelInProgress::SaveData;
-
-    DifficultyManager::DifficultyRoomIndex = record.DifficultyRoomIndex;
-    if (GameManager* game = GameManager::Instance()) {
-        game->Stage = record.Stage;
-        game->Revived = record.Revived;
-    }
-    if (XPLevels* xp = XPLevels::Instance()) {
-        xp->XP = record.PlayerXP;
-        XPLevels::SetCurrentLevel(record.PlayerXPLevel);
-    }
-    for (const auto& saved : record.Skills) {
-        Skill* skill = SkillLibrary::GetSkillByID(saved.ID);
-        if (!skill) {
-            Debug::LogWarning("Resume: saved skill " + saved.ID + " no longer exists; skipped");
-            continue;
-        }
-        skill->State = saved.State;
-        if (skill->Type == Skill::TYPE::CharacterSkill) continue;
-        for (int i = 0; i < saved.Quantity; ++i) s_pendingSkillPoints.emplace_back(skill);
-    }
-    for (const auto& saved : record.Loot) {
-        Item* item = Items::GetItemWithID(saved.ID, true);
-        if (!item) {
-            Debug::LogWarning("Resume: saved loot item " + saved.ID + " no longer exists; skipped");
-            continue;
-        }
-        Loot::AddItem(ItemData(item, saved.Quantity));
-    }
-    if (record.WeaponMod) {
-        WeaponModLibrary* mods = WeaponModLibrary::Instance();
-        WeaponMod* mod = mods ? mods->GetWeaponModByID(*record.WeaponMod) : nullptr;
-        if (mod) mod->Apply();
-        else Debug::LogWarning("Resume: saved weapon mod " + *record.WeaponMod + " no longer exists; none applied");
-    }
+    Save::LevelInProgress::DropPendingSkillPoints();
+    if (Save::LevelInProgress::SaveData) Save::LevelInProgress::Restore(*Save::LevelInProgress::SaveData);
 }
 
 void GenericGameEvents::InitializePreviouslySavedHeroValues() {
-    const std::vector<engine::Ref<Skill>> points = std::move(s_pendingSkillPoints);
-    s_pendingSkillPoints.clear();
-    if (!Save::LevelInProgress::SaveData) return;
-    if (SkillManager* skills = SkillManager::Instance())
-        for (const auto& skill : points)
-            if (skill) skills->AddSkill(skill.get());
-    const Save::LevelInProgress::Data& record = *Save::LevelInProgress::SaveData;
-    if (PlayerIngame* hero = PlayerIngame::Instance()) hero->SetHP(record.PlayerHealth, record.PlayerMaxHealth);
+    if (Save::LevelInProgress::SaveData) Save::LevelInProgress::RestoreHero(*Save::LevelInProgress::SaveData);
+    Save::LevelInProgress::DropPendingSkillPoints();
 }
 
 void GenericGameEvents::OnMainMenuOpened() {
@@ -283,11 +243,7 @@ void GenericGameEvents::ShowLevelWorldUnlockedPopup() {
     std::vector<World*> newWorlds;
     for (const auto& ref : WorldManager::m_allWorlds) {
         World* world = ref.get();
-        if (!world || !Progress::IsWorldUnlocked(world)) continue;
-        const std::string flag = "IsWorldUnlocked" + world->Name();
-        if (Save::Generic::Get<bool>(flag, false)) continue;
-        Save::Generic::Set<bool>(flag, true);
-        newWorlds.push_back(world);
+        if (world && Progress::IsWorldUnlocked(world) && Progress::AnnounceWorldUnlock(world)) newWorlds.push_back(world);
     }
     World* shown = newWorlds.empty() ? WorldManager::World() : newWorlds.back();
     if (!shown) return;
@@ -297,9 +253,8 @@ void GenericGameEvents::ShowLevelWorldUnlockedPopup() {
     for (const auto& ref : shown->Levels) {
         Level* level = ref.get();
         if (!level || std::find(unlocked.begin(), unlocked.end(), level) == unlocked.end()) continue;
-        const std::string flag = "IsLevelUnlocked" + level->ID();
-        if (Save::Generic::Get<bool>(flag, false) || Progress::IsLevelCompleted(shown, level)) continue;
-        Save::Generic::Set<bool>(flag, true);
+        // A completed level is never announced, and its flag is left as it is.
+        if (Progress::IsLevelCompleted(shown, level) || !Progress::AnnounceLevelUnlock(level)) continue;
         newLevels.push_back(level);
     }
     if (UI_MainMenu_Page_Adventure* page = UI_MainMenu_Page_Adventure::Instance()) page->InitializeWorld(shown);
@@ -315,60 +270,45 @@ void GenericGameEvents::ShowLevelWorldUnlockedPopup() {
         if (UI_Generic* ui = UI_Generic::Instance()) ui->OnWorldUnlocked(newLevels.front(), announced);
 }
 
-void GenericGameEvents::ReportStartEvent() {
-    if (TutorialManager::Instance()) return;
+namespace {
+// The analytics mode a run's progression reports use; none for a mode that reports nothing.
+std::optional<Progression::GAMEMODE> ReportedMode() {
+    if (TutorialManager::Instance()) return std::nullopt;
     switch (GameManager::GameMode()) {
-        case MODE::Default: {
-            Progression::ReportProgressionEvent(Progression::EVENT::start, Progression::GAMEMODE::regular_levels,
-                                                Progression::RESULT::none);
-            Progression::ReportProgressionEventLegacy(Progression::LEGACY::game_started);
-            const int count = Analytics::Main::GamesStarted();
-            if (count <= kAttributionGameCount)
-                Analytics::AppsFlyer::Manager::ReportEvent("game_started_" + std::to_string(count));
-            break;
-        }
-        case MODE::Infinity:
-            Progression::ReportProgressionEvent(Progression::EVENT::start, Progression::GAMEMODE::challenge,
-                                                Progression::RESULT::none);
-            break;
+        case MODE::Default: return Progression::GAMEMODE::regular_levels;
+        case MODE::Infinity: return Progression::GAMEMODE::challenge;
         case MODE::Gauntlet: break;
     }
+    return std::nullopt;
+}
+}  // namespace
+
+void GenericGameEvents::ReportStartEvent() {
+    const auto mode = ReportedMode();
+    if (!mode) return;
+    Progression::ReportProgressionEvent(Progression::EVENT::start, *mode, Progression::RESULT::none);
+    if (*mode != Progression::GAMEMODE::regular_levels) return;
+    Progression::ReportProgressionEventLegacy(Progression::LEGACY::game_started);
+    const int count = Analytics::Main::GamesStarted();
+    if (count <= kAttributionGameCount) Analytics::AppsFlyer::Manager::ReportEvent("game_started_" + std::to_string(count));
 }
 
 void GenericGameEvents::ReportCheckpointEvent() {
-    if (TutorialManager::Instance()) return;
-    switch (GameManager::GameMode()) {
-        case MODE::Default:
-            Progression::ReportProgressionEvent(Progression::EVENT::checkpoint, Progression::GAMEMODE::regular_levels,
-                                                Progression::RESULT::none);
-            break;
-        case MODE::Infinity:
-            Progression::ReportProgressionEvent(Progression::EVENT::checkpoint, Progression::GAMEMODE::challenge,
-                                                Progression::RESULT::none);
-            break;
-        case MODE::Gauntlet: break;
-    }
+    if (const auto mode = ReportedMode())
+        Progression::ReportProgressionEvent(Progression::EVENT::checkpoint, *mode, Progression::RESULT::none);
 }
 
 void GenericGameEvents::ReportFinishEvent(RESULT result) {
-    if (TutorialManager::Instance()) return;
+    const auto mode = ReportedMode();
+    if (!mode) return;
     const Progression::RESULT r = result == RESULT::win    ? Progression::RESULT::win
                                   : result == RESULT::lose ? Progression::RESULT::lose
                                                            : Progression::RESULT::exit;
-    switch (GameManager::GameMode()) {
-        case MODE::Default: {
-            Progression::ReportProgressionEvent(Progression::EVENT::finish, Progression::GAMEMODE::regular_levels, r);
-            Progression::ReportProgressionEventLegacy(Progression::LEGACY::game_finished);
-            const int count = Analytics::Main::GamesFinished();
-            if (count <= kAttributionGameCount)
-                Analytics::AppsFlyer::Manager::ReportEvent("game_finished_" + std::to_string(count));
-            break;
-        }
-        case MODE::Infinity:
-            Progression::ReportProgressionEvent(Progression::EVENT::finish, Progression::GAMEMODE::challenge, r);
-            break;
-        case MODE::Gauntlet: break;
-    }
+    Progression::ReportProgressionEvent(Progression::EVENT::finish, *mode, r);
+    if (*mode != Progression::GAMEMODE::regular_levels) return;
+    Progression::ReportProgressionEventLegacy(Progression::LEGACY::game_finished);
+    const int count = Analytics::Main::GamesFinished();
+    if (count <= kAttributionGameCount) Analytics::AppsFlyer::Manager::ReportEvent("game_finished_" + std::to_string(count));
 }
 
 void GenericGameEvents::ReportScore() {
@@ -380,7 +320,7 @@ void GenericGameEvents::ReportScore() {
         PlayFab::PFPlayerStatistics::ReportStatistic("InfiniteLevelScore" + world->InfinityLevelName(), game->Stage);
 }
 
-void GenericGameEvents::ResetForTests() { s_pendingSkillPoints.clear(); }
+void GenericGameEvents::ResetForTests() { Save::LevelInProgress::DropPendingSkillPoints(); }
 
 namespace {
 const bool kReset = (engine::EngineReset::Register("GenericGameEvents",

@@ -54,6 +54,4 @@ public:
 
 private:
     static engine::Routine MenuPopupChain();
-    // Skill points read from the record, waiting for the hero.
-    static inline std::vector<engine::Ref<Skill>> s_pendingSkillPoints;
 };

@@ -11,14 +11,10 @@ void IngameAudioSource::Start() {
 }
 
 void IngameAudioSource::OnEnable() {
-    AudioManager::OnSFXMuteChanged.Unsubscribe(m_token);
-    m_token = AudioManager::OnSFXMuteChanged.Subscribe([this] { Apply(); });
+    m_muteChanged = engine::ScopedSubscription<>(AudioManager::OnSFXMuteChanged, [this] { Apply(); });
 }
 
-void IngameAudioSource::OnDisable() {
-    AudioManager::OnSFXMuteChanged.Unsubscribe(m_token);
-    m_token = 0;
-}
+void IngameAudioSource::OnDisable() { m_muteChanged.Reset(); }
 
 void IngameAudioSource::Apply() {
     if (m_source) m_source->set_mute(AudioManager::IsSFXMuted());

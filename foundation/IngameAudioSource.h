@@ -15,5 +15,5 @@ public:
 private:
     void Apply();
     engine::Ref<engine::AudioSource> m_source;
-    engine::EventToken m_token = 0;
+    engine::ScopedSubscription<> m_muteChanged;
 };

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/Log.h"
+#include "engine/Reflection.h"
 #include "engine/SaveFile.h"
 
 namespace Save {
@@ -20,8 +21,8 @@ public:
     static engine::SaveSettings WorldProgressData() { return {"Progress"}; }
     static engine::SaveSettings HighscoreData() { return {"Highscore"}; }
 
-    // T: bool, int, a 64-bit int, std::string, std::vector<int>, or a record
-    // with to_json/from_json for nlohmann::ordered_json (kept as JSON text).
+    // T: bool, int, a 64-bit int, std::string, std::vector<int>, or a record (a registered
+    // record, or one with to_json/from_json for nlohmann::ordered_json), kept as JSON text.
     template <class T>
     static T Get(const std::string& key, const T& defaultValue) {
         Initialize();
@@ -88,6 +89,7 @@ bool Generic::Set(const std::string& key, const T& value, const engine::SaveSett
     else if constexpr (kIsLong<T>) return SaveFile::SetLong(key, value, settings);
     else if constexpr (std::is_convertible_v<const T&, std::string>) return SaveFile::SetString(key, value, settings);
     else if constexpr (std::is_same_v<T, std::vector<int>>) return SaveFile::SetIntList(key, value, settings);
+    else if constexpr (engine::HasRecordReflect<T>) return SaveFile::SetJson(key, engine::JsonUtility::ToJson(value), settings);
     else {
         static_assert(!std::is_arithmetic_v<T>, "the save store keeps bool, int and 64-bit int numbers only");
         return SaveFile::SetJson(key, nlohmann::ordered_json(value).dump(), settings);
@@ -99,11 +101,19 @@ std::optional<T> Generic::GetRecord(const std::string& key, const engine::SaveSe
     Initialize();
     const std::string text = engine::SaveFile::GetJson(key, "", settings);
     if (text.empty()) return std::nullopt;
-    try {
-        return nlohmann::ordered_json::parse(text).get<T>();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError("Save: record \"" + key + "\" is unreadable: " + e.what());
+    if constexpr (engine::HasRecordReflect<T>) {
+        T record;
+        std::string error;
+        if (engine::JsonUtility::FromJson(text, record, &error)) return record;
+        engine::Debug::LogError("Save: record \"" + key + "\" is unreadable: " + error);
         return std::nullopt;
+    } else {
+        try {
+            return nlohmann::ordered_json::parse(text).get<T>();
+        } catch (const std::exception& e) {
+            engine::Debug::LogError("Save: record \"" + key + "\" is unreadable: " + e.what());
+            return std::nullopt;
+        }
     }
 }
 

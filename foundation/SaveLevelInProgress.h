@@ -2,14 +2,15 @@
 // The run-resume record: a snapshot of a campaign run taken when a battle
 // arena is cleared, refreshed with experience, skills and health while the
 // run goes on, and deleted when the run ends.
-#include <functional>
 #include <map>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Math.h"
+#include "engine/Reflection.h"
+
+class Skill;
 
 namespace Save {
 
@@ -17,16 +18,21 @@ namespace Save {
 // complete, default member values included, wherever the class names it.
 struct LevelInProgressData {
     struct LootItem {
+        static constexpr const char* StaticTypeName() { return "LevelInProgress.LootItem"; }
         std::string ID;
         int Quantity = 0;
         bool operator==(const LootItem&) const = default;
+        static void Reflect(engine::TypeBuilder<LootItem>& t);
     };
     struct Skill {
+        static constexpr const char* StaticTypeName() { return "LevelInProgress.Skill"; }
         std::string ID;
         int Quantity = 0;
         std::map<std::string, std::string> State;
         bool operator==(const Skill&) const = default;
+        static void Reflect(engine::TypeBuilder<Skill>& t);
     };
+    static constexpr const char* StaticTypeName() { return "LevelInProgress.Data"; }
 
     int WorldIndex = 0;
     int LevelIndex = 0;
@@ -46,42 +52,12 @@ struct LevelInProgressData {
     glm::ivec3 BattleArenaCoordinates{0};
 
     bool operator==(const LevelInProgressData&) const = default;
+    static void Reflect(engine::TypeBuilder<LevelInProgressData>& t);
 };
 
 class LevelInProgress {
 public:
     using Data = LevelInProgressData;
-
-    // Where the record's values come from in the running game. The owning
-    // classes install these; a hook left empty leaves its field at its default.
-    struct RunHooks {
-        // WorldManager: Index of the current world and of the current level.
-        std::function<int()> worldIndex, levelIndex;
-        // LevelCreation_Default: PredefinedRoomSequence and LevelCreationRoomIndex.
-        std::function<std::vector<std::string>()> roomSequence;
-        std::function<int()> levelCreationRoomIndex;
-        // DifficultyManager::DifficultyRoomIndex.
-        std::function<int()> difficultyRoomIndex;
-        // GameManager: Stage and Revived.
-        std::function<int()> stage;
-        std::function<bool()> revived;
-        // PlayerIngame::Instance: health, maximum health, world position.
-        std::function<float()> playerHealth, playerMaxHealth;
-        std::function<engine::Vector3()> playerPosition;
-        // Loot: the run's loot bag, in bag order.
-        std::function<std::vector<Data::LootItem>()> lootBag;
-        // SkillManager::PlayerSkills, in list order.
-        std::function<std::vector<Data::Skill>()> ownedSkills;
-        // The equipped weapon's mod ID, none without a mod.
-        std::function<std::optional<std::string>()> equippedWeaponModId;
-        // ArenaManager::CurrentArena's position.
-        std::function<engine::Vector3()> currentArenaPosition;
-        // XPLevels: CurrentLevelIndex and XP.
-        std::function<int()> runXPLevel;
-        std::function<float()> runXP;
-        // Log::Print with the source Progress.
-        std::function<void(const std::string&)> progressLog;
-    };
 
     static constexpr const char* m_saveKey = "LevelInProgressData";
 
@@ -95,21 +71,38 @@ public:
     static void Load();
     static void Flush();
 
-    static void SetRunHooks(RunHooks hooks);
-    // The installed hooks, for an owner that fills in only its own.
-    static RunHooks& Hooks() { return m_hooks; }
+    // The running game's values, read from their owners (a missing owner leaves the field as it is).
+    static void Capture(Data& d);
+    static void CaptureXP(Data& d);
+    static void CaptureSkills(Data& d);
+    static void CaptureHealth(Data& d);
+    // A resumed run: the record's values back to their owners before the hero's set-up; the saved skill
+    // points wait for RestoreHero, which gives them and the saved health after it.
+    static void Restore(const Data& d);
+    static void RestoreHero(const Data& d);
+    static void DropPendingSkillPoints() { s_pendingSkillPoints.clear(); }
+
     static void ResetForTests();
 
 private:
     static void Store();
-    static inline RunHooks m_hooks;
+    // Skill points read from the record, waiting for the hero.
+    static inline std::vector<engine::Ref<::Skill>> s_pendingSkillPoints;
 };
 
-void to_json(nlohmann::ordered_json& j, const LevelInProgress::Data& d);
-void from_json(const nlohmann::ordered_json& j, LevelInProgress::Data& d);
-void to_json(nlohmann::ordered_json& j, const LevelInProgress::Data::LootItem& d);
-void from_json(const nlohmann::ordered_json& j, LevelInProgress::Data::LootItem& d);
-void to_json(nlohmann::ordered_json& j, const LevelInProgress::Data::Skill& d);
-void from_json(const nlohmann::ordered_json& j, LevelInProgress::Data::Skill& d);
-
 }  // namespace Save
+
+namespace engine {
+// Whole coordinates, stored as {"x", "y", "z"}.
+template <>
+struct Codec<glm::ivec3> {
+    static void Read(const Json& j, glm::ivec3& out, LoadContext& ctx);
+    static Json Write(const glm::ivec3& v, SaveContext& ctx);
+};
+// An optional text, stored as null when absent.
+template <>
+struct Codec<std::optional<std::string>> {
+    static void Read(const Json& j, std::optional<std::string>& out, LoadContext& ctx);
+    static Json Write(const std::optional<std::string>& v, SaveContext& ctx);
+};
+}  // namespace engine

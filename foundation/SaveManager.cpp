@@ -15,19 +15,15 @@ void SaveManager::Save() {
 void SaveManager::Awake() { AwakePersistent(); }
 
 void SaveManager::Start() {
-    m_arenaToken = GenericGameEvents::BattleArenaCompleted.Subscribe(&SaveManager::Save);
-    m_gateToken = GenericGameEvents::GateOpened.Subscribe(&SaveManager::Save);
-    m_levelToken = GenericGameEvents::LevelCompleted.Subscribe(&SaveManager::Save);
-    m_gameOverToken = GenericGameEvents::GameOver.Subscribe(&SaveManager::Save);
+    m_arenaCompleted = engine::ScopedSubscription<>(GenericGameEvents::BattleArenaCompleted, &SaveManager::Save);
+    m_gateOpened = engine::ScopedSubscription<>(GenericGameEvents::GateOpened, &SaveManager::Save);
+    m_levelCompleted = engine::ScopedSubscription<>(GenericGameEvents::LevelCompleted, &SaveManager::Save);
+    m_gameOver = engine::ScopedSubscription<>(GenericGameEvents::GameOver, &SaveManager::Save);
 }
 
 void SaveManager::OnDestroy() {
     DestroySingleton();
-    GenericGameEvents::BattleArenaCompleted.Unsubscribe(m_arenaToken);
-    GenericGameEvents::GateOpened.Unsubscribe(m_gateToken);
-    GenericGameEvents::LevelCompleted.Unsubscribe(m_levelToken);
-    GenericGameEvents::GameOver.Unsubscribe(m_gameOverToken);
-    m_arenaToken = m_gateToken = m_levelToken = m_gameOverToken = 0;
+    for (auto* s : {&m_arenaCompleted, &m_gateOpened, &m_levelCompleted, &m_gameOver}) s->Reset();
 }
 
 void SaveManager::OnApplicationPause(bool paused) {

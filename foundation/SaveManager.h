@@ -17,5 +17,5 @@ public:
     void OnApplicationQuit() override;
 
 private:
-    engine::EventToken m_arenaToken = 0, m_gateToken = 0, m_levelToken = 0, m_gameOverToken = 0;
+    engine::ScopedSubscription<> m_arenaCompleted, m_gateOpened, m_levelCompleted, m_gameOver;
 };

@@ -53,8 +53,7 @@ Attack_Player::SequenceValues Attack_Player::ReadSequenceValues(const Destroyabl
                         static_cast<float>(SkillManager::GetPlayerSkillCount<Skill_CritMaster>()) +
                     Attributes::CritChance) /
                    100.f;
-    v.attackBoost =
-        Skill_AttackBoost::DamageAddition * static_cast<float>(SkillManager::GetPlayerSkillCount<Skill_AttackBoost>()) / 100.f;
+    v.attackBoost = SkillManager::GetPlayerSkillTotal(&Skill_AttackBoost::DamageAddition) / 100.f;
     return v;
 }
 

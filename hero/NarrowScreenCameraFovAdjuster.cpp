@@ -25,13 +25,11 @@ void NarrowScreenCameraFovAdjuster::Awake() {
 }
 
 void NarrowScreenCameraFovAdjuster::OnEnable() {
-    m_preCull = engine::Camera::onPreCull().Subscribe([this](engine::Camera* c) { OnPreCull(c); });
+    m_preCull = engine::ScopedSubscription<engine::Camera*>(engine::Camera::onPreCull(),
+                                                            [this](engine::Camera* c) { OnPreCull(c); });
 }
 
-void NarrowScreenCameraFovAdjuster::OnDisable() {
-    engine::Camera::onPreCull().Unsubscribe(m_preCull);
-    m_preCull = 0;
-}
+void NarrowScreenCameraFovAdjuster::OnDisable() { m_preCull.Reset(); }
 
 void NarrowScreenCameraFovAdjuster::OnPreCull(engine::Camera* camera) {
     engine::Camera* cam = targetCamera.get();

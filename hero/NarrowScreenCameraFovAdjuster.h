@@ -31,7 +31,7 @@ public:
 private:
     void OnPreCull(engine::Camera* camera);
     void Recompute();
-    engine::EventToken m_preCull = 0;
+    engine::ScopedSubscription<engine::Camera*> m_preCull;
 };
 
 }  // namespace Game

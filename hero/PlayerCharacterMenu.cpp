@@ -23,8 +23,11 @@ engine::GameObject* PlayerCharacterMenu::VisualModel::Create() const {
 const PlayerCharacterMenu::Animator::WeaponSpecificParams* PlayerCharacterMenu::Animator::InitializeWeapon() const {
     const ItemGearWeapon* equipped = PlayerGear::EquippedWeapon.get();
     const WeaponSpecificParams* found = nullptr;
-    for (const auto& entry : AttackParams)
-        if (equipped && entry.Weapon.get() == equipped) found = &entry;
+    // As in the level model: the equipped weapon may be the registry's copy of the authored one.
+    for (const auto& entry : AttackParams) {
+        const ItemGearWeapon* weapon = entry.Weapon.get();
+        if (equipped && weapon && (weapon == equipped || weapon->ID() == equipped->ID())) found = &entry;
+    }
     return found;
 }
 

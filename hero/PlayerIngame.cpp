@@ -51,10 +51,10 @@ void PlayerIngame::Awake() {
 }
 
 void PlayerIngame::OnEnable() {
-    m_levelUpToken = XPLevels::_OnLevelUp.Subscribe([this] { OnLevelUp(); });
+    m_levelUp = engine::ScopedSubscription<>(XPLevels::_OnLevelUp, [this] { OnLevelUp(); });
 }
 
-void PlayerIngame::OnDisable() { XPLevels::_OnLevelUp.Unsubscribe(m_levelUpToken); }
+void PlayerIngame::OnDisable() { m_levelUp.Reset(); }
 
 void PlayerIngame::OnDestroy() {
     if (s_instance.get() == this) s_instance = nullptr;

@@ -64,5 +64,5 @@ private:
     void CheckState();
     void FaceTarget();
     static inline engine::Ref<PlayerIngame> s_instance;
-    engine::EventToken m_levelUpToken = 0;
+    engine::ScopedSubscription<> m_levelUp;
 };

@@ -33,8 +33,8 @@ void PlayerIngameMovementDefault::Move(engine::Vector2 input) {
     if (IngameCamera* camera = IngameCamera::Instance()) yaw = camera->transform()->eulerAngles().y;
     const float heading = glm::degrees(std::atan2(input.x, input.y)) + yaw;
     transform()->set_rotation(engine::Quat::Euler(0.f, heading, 0.f));
-    const float speed = Attributes::MovementSpeed + Attributes::MovementSpeed * Skill_Haste::SpeedAddition *
-                                                        static_cast<float>(SkillManager::GetPlayerSkillCount<Skill_Haste>()) / 100.f;
+    const float speed = Attributes::MovementSpeed +
+                        Attributes::MovementSpeed * SkillManager::GetPlayerSkillTotal(&Skill_Haste::SpeedAddition) / 100.f;
     const engine::Vector3 forward = transform()->forward();
     if (body) body->set_velocity(engine::Vector3(forward.x * speed, body->velocity().y, forward.z * speed));
     hero->StopStateDetection();

@@ -49,17 +49,17 @@ void PlayerMenu::OnEnable() {
         InitializeCharacter(m_character.get(), TYPE::HeroSelection);
         return;
     }
-    m_gearToken = PlayerGear::GearChanged.Subscribe([this] {
+    m_gearChanged = engine::ScopedSubscription<>(PlayerGear::GearChanged, [this] {
         if (m_type == TYPE::Current) InitializeWeapon();
     });
-    m_characterToken = PlayerCharacterLibrary::CharacterChanged.Subscribe([this] { OnCharacterChanged(); });
+    m_characterChanged =
+        engine::ScopedSubscription<>(PlayerCharacterLibrary::CharacterChanged, [this] { OnCharacterChanged(); });
     OnCharacterChanged();
 }
 
 void PlayerMenu::OnDisable() {
-    PlayerGear::GearChanged.Unsubscribe(m_gearToken);
-    PlayerCharacterLibrary::CharacterChanged.Unsubscribe(m_characterToken);
-    m_gearToken = m_characterToken = 0;
+    m_gearChanged.Reset();
+    m_characterChanged.Reset();
 }
 
 void PlayerMenu::Reflect(engine::TypeBuilder<PlayerMenu>& t) {

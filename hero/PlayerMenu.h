@@ -30,5 +30,5 @@ private:
     void OnCharacterChanged();
     engine::Ref<PlayerCharacterMaster> m_character;
     TYPE m_type = TYPE::Current;
-    engine::EventToken m_gearToken = 0, m_characterToken = 0;
+    engine::ScopedSubscription<> m_gearChanged, m_characterChanged;
 };

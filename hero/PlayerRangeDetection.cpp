@@ -11,6 +11,7 @@
 #include "foundation/GameManager.h"
 #include "hero/PlayerCharacterIngame.h"
 #include "hero/PlayerIngame.h"
+#include "ui/IngameMarkers.h"
 
 void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t) {
     t.field("m_disableDetection", &PlayerRangeDetection::m_disableDetection)
@@ -20,11 +21,20 @@ void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t)
         .field("m_range", &PlayerRangeDetection::m_range)
         .field("m_raycastOriginHeight", &PlayerRangeDetection::m_raycastOriginHeight)
         .field("m_raycastLayer", &PlayerRangeDetection::m_raycastLayer)
+        .field("m_targetIndicatorTemplate", &PlayerRangeDetection::m_targetIndicatorTemplate)
         .field("m_raycastNode", &PlayerRangeDetection::m_raycastNode);
 }
 ENGINE_REGISTER(PlayerRangeDetection);
 
 void PlayerRangeDetection::Awake() { m_enemies.reserve(kBufferSize); }
+
+void PlayerRangeDetection::Start() {
+    engine::GameObject* tmpl = m_targetIndicatorTemplate.get();
+    if (!tmpl) return;
+    engine::GameObject* marker = engine::World::Instantiate(tmpl, transform()->position(), engine::Quat::Identity());
+    m_targetIndicator = marker ? marker->GetComponent<TargetIndicator>() : nullptr;
+    if (TargetIndicator* t = m_targetIndicator.get()) t->Hide();
+}
 
 bool PlayerRangeDetection::HeroAttacking() const {
     const PlayerIngame* hero = GetComponent<PlayerIngame>();
@@ -33,6 +43,14 @@ bool PlayerRangeDetection::HeroAttacking() const {
 }
 
 void PlayerRangeDetection::DetectEnemies() {
+    if (TargetIndicator* marker = m_targetIndicator.get()) {
+        if (Character* target = NearestCharacter.get()) {
+            marker->Show();
+            marker->SetPosition(target->transform()->position());
+        } else {
+            marker->Hide();
+        }
+    }
     switch (GameManager::SceneMode()) {
         case GameManager::SCENEMODE::Open: m_range = m_targetingRange_OpenWorld; break;
         case GameManager::SCENEMODE::Battle: m_range = m_targetingRange_BattleArena; break;

@@ -8,6 +8,7 @@
 #include "engine/Reflection.h"
 
 class Character;
+class TargetIndicator;
 
 class PlayerRangeDetection : public engine::MonoBehaviour {
     ENGINE_TYPE(PlayerRangeDetection, engine::MonoBehaviour)
@@ -28,12 +29,15 @@ public:
     float m_range = 0.f;
     float m_raycastOriginHeight = 0.f;
     uint32_t m_raycastLayer = 0;
+    engine::Ref<engine::GameObject> m_targetIndicatorTemplate;
+    engine::Ref<TargetIndicator> m_targetIndicator;
     engine::Ref<engine::Transform> m_raycastNode;
     engine::Vector3 m_aimDirection{0.f};
     std::array<engine::Collider*, kBufferSize> m_enemyColliders{};
     std::vector<Character*> m_enemies;
 
     void Awake() override;
+    void Start() override;
     void DetectEnemies();
     Character* GetNearestEnemy();
     bool IsCharacterReachable(Character* character);

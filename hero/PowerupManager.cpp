@@ -19,12 +19,9 @@ bool PopupsBusy() {
 }
 }  // namespace
 
-void PowerupManager::OnEnable() { m_clickToken = UserInput::OnClick.Subscribe([this] { UsePowerup(); }); }
+void PowerupManager::OnEnable() { m_click = engine::ScopedSubscription<>(UserInput::OnClick, [this] { UsePowerup(); }); }
 
-void PowerupManager::OnDisable() {
-    UserInput::OnClick.Unsubscribe(m_clickToken);
-    m_clickToken = 0;
-}
+void PowerupManager::OnDisable() { m_click.Reset(); }
 
 void PowerupManager::OnObjectPicked(Powerup* pickable) {
     if (!pickable) return;

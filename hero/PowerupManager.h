@@ -23,5 +23,5 @@ public:
     static void Reflect(engine::TypeBuilder<PowerupManager>&) {}
 
 private:
-    engine::EventToken m_clickToken = 0;
+    engine::ScopedSubscription<> m_click;
 };

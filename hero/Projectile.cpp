@@ -1,5 +1,6 @@
 #include "hero/Projectile.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -26,6 +27,8 @@ using namespace engine;
 
 namespace {
 // Default, Enemy and Ground.
+// Solid terrain a shot in flight meets: Default and Ground.
+constexpr uint32_t kTerrainMask = Layers::DefaultMask | Layers::GroundMask;
 constexpr uint32_t kSpawnTestMask = Layers::DefaultMask | Layers::EnemyMask | Layers::GroundMask;
 static_assert(kSpawnTestMask == 9217);
 // Colliders the spawn test looks at.
@@ -100,12 +103,11 @@ bool Projectile::Arm(const ::AttackData& aData, const std::vector<Ref<Destroyabl
         rb->set_velocity(Vec3::zero);
         rb->set_collisionDetectionMode(CollisionDetectionMode::ContinuousDynamic);
     }
-    if (excludeHitsTo) {
+    // A pooled object's last flight says nothing about this one.
+    m_hitDestroyables.clear();
+    if (excludeHitsTo)
         for (const auto& d : *excludeHitsTo)
             if (d) m_hitDestroyables.push_back(d);
-    } else {
-        m_hitDestroyables.clear();
-    }
     m_height = transform()->position().y;
     AttackData = aData;
     AttackData.Damage *= m_damageMultiplier;
@@ -174,6 +176,19 @@ void Projectile::Update() {
 }
 
 void Projectile::ChangeDirection(const Vector3&) {}
+
+bool Projectile::SweepTerrain(const Vector3& from, const Vector3& to, RaycastHit& hit) const {
+    const engine::Collider* c = Collider.get();
+    const Vector3 way = to - from;
+    const float length = Vec3::Magnitude(way);
+    if (!c || !(length > 1e-5f)) return false;
+    const Vector3 extents = c->bounds().extents;
+    const float radius = std::min({extents.x, extents.y, extents.z});
+    if (!Physics::SphereCast(from, radius, way / length, hit, length, kTerrainMask, QueryTriggerInteraction::Ignore))
+        return false;
+    // Actors on those layers are met by the trigger contacts.
+    return hit.collider && !hit.collider->GetComponentInParent<Destroyable>();
+}
 
 bool Projectile::SurvivesHit(bool alwaysDestroyOnFirstHit, ::Team side, int actorsHit, int piercing, int ricochets) {
     if (alwaysDestroyOnFirstHit || side != ::Team::Ally) return false;

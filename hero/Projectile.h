@@ -79,6 +79,8 @@ protected:
     bool Arm(const ::AttackData& aData, const std::vector<engine::Ref<Destroyable>>* excludeHitsTo);
     // Base collision handling.
     void HandleCollision(engine::Collision* collision);
+    // The first solid terrain the shot's sphere meets moving from one point to another; actors do not count.
+    bool SweepTerrain(const engine::Vector3& from, const engine::Vector3& to, engine::RaycastHit& hit) const;
 
 private:
     uint32_t m_flight = 0;

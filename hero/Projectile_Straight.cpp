@@ -1,12 +1,19 @@
 #include "hero/Projectile_Straight.h"
-#include "combat/Character.h"
-#include "hero/PlayerRangeDetection.h"
 
+#include <algorithm>
+
+#include "combat/Character.h"
 #include "combat/Destroyable.h"
 #include "engine/Time.h"
 #include "hero/PlayerIngame.h"
+#include "hero/PlayerRangeDetection.h"
 
 using namespace engine;
+
+namespace {
+// How far short of the wall a shot that met it is put back.
+constexpr float kTerrainSkin = 0.01f;
+}  // namespace
 
 void Projectile_Straight::Reflect(TypeBuilder<Projectile_Straight>& t) {
     t.field("m_speed", &Projectile_Straight::m_speed)
@@ -26,6 +33,7 @@ void Projectile_Straight::Initialize(const Vector3& dir, const ::AttackData& aDa
     m_origAttackData = aData;
     m_bounceIndex = 0;
     Arm(aData, excludeHitsTo);
+    m_prevPosition = transform()->position();
     // A spawn-test hit may have ended the flight already.
     if (!m_willDestroy) Push(dir);
 }
@@ -43,6 +51,7 @@ void Projectile_Straight::FixedUpdate() {
     Rigidbody* rb = RB.get();
     if (!rb || m_willDestroy) return;
     m_prevVelocity = rb->velocity();
+    if (MeetTerrain(*rb)) return;
     if (m_guidingStrength <= 0.f) return;
     Vector3 aim{0.f};
     bool found = false;
@@ -65,6 +74,26 @@ void Projectile_Straight::FixedUpdate() {
     transform()->set_rotation(Quat::Slerp(transform()->rotation(), look, m_guidingStrength * Time::deltaTime()));
     rb->set_rotation(transform()->rotation());
     rb->set_velocity(transform()->forward() * m_speed * Time::deltaTime());
+}
+
+bool Projectile_Straight::MeetTerrain(Rigidbody& rb) {
+    const Vector3 from = m_prevPosition;
+    const Vector3 here = transform()->position();
+    m_prevPosition = here;
+    RaycastHit hit;
+    if (!SweepTerrain(from, here, hit)) return false;
+    // Back to where the sphere first touched, so a bounce leaves on this side of the wall.
+    const Vector3 at = from + Vec3::Normalized(here - from) * std::max(0.f, hit.distance - kTerrainSkin);
+    transform()->set_position(at);
+    rb.set_position(at);
+    m_prevPosition = at;
+    Collision contact;
+    contact.collider = hit.collider;
+    contact.gameObject = hit.collider->gameObject();
+    contact.transform = hit.transform;
+    contact.contacts.push_back({hit.point, hit.normal, 0.f, Collider.get(), hit.collider});
+    OnCollisionEnter(&contact);
+    return true;
 }
 
 void Projectile_Straight::ChangeDirection(const Vector3& dir) {

@@ -25,5 +25,8 @@ public:
 
 private:
     void Push(const engine::Vector3& dir);
+    // Sweeps the way flown since the last physics step; true when it met terrain (bounced or ended).
+    bool MeetTerrain(engine::Rigidbody& rb);
+    engine::Vector3 m_prevPosition{0.f};
     void Bounce(engine::Collision* collision);
 };

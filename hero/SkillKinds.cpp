@@ -34,6 +34,15 @@ void Skill_AttackSpeedBoost::Reflect(engine::TypeBuilder<Skill_AttackSpeedBoost>
 }
 void Skill_AttackSpeedBoost::AddPassiveAttributes() { Attributes::AddAttribute(AttrType::AttackSpeedPercent, SpeedAddition); }
 
+void Skill_AttackBoost::Reflect(engine::TypeBuilder<Skill_AttackBoost>& t) {
+    t.field("DamageAddition", &Skill_AttackBoost::DamageAddition);
+}
+void Skill_DeathBomb::Reflect(engine::TypeBuilder<Skill_DeathBomb>& t) { t.field("Radius", &Skill_DeathBomb::Radius); }
+void Skill_Haste::Reflect(engine::TypeBuilder<Skill_Haste>& t) { t.field("SpeedAddition", &Skill_Haste::SpeedAddition); }
+void Skill_Headshot::Reflect(engine::TypeBuilder<Skill_Headshot>& t) {
+    t.field("HeadshotChance", &Skill_Headshot::HeadshotChance);
+}
+
 void Skill_FastLevelUp::Reflect(engine::TypeBuilder<Skill_FastLevelUp>& t) {
     t.field("m_xpBoostPercent", &Skill_FastLevelUp::m_xpBoostPercent);
 }

@@ -13,7 +13,6 @@
 #include "foundation/GenericGameEvents.h"
 #include "foundation/Layers.h"
 #include "foundation/RandomUtils.h"
-#include "foundation/SaveLevelInProgress.h"
 #include "hero/Projectile.h"
 #include "hero/Skill_DeathBomb.h"
 #include "levels/World.h"
@@ -22,23 +21,16 @@
 void SkillManager::Awake() {
     if (!AwakeSingleton()) return;
     m_registered = true;
-    m_levelCompletedToken = GenericGameEvents::LevelCompleted.Subscribe([this] { ResetSkillStates(); });
-    m_gameAbandonedToken = GenericGameEvents::GameAbandoned.Subscribe([this] { ResetSkillStates(); });
-    Save::LevelInProgress::Hooks().ownedSkills = [] {
-        std::vector<Save::LevelInProgress::Data::Skill> out;
-        if (SkillManager* manager = Instance())
-            for (const SkillData& data : manager->PlayerSkills)
-                if (data.Skill) out.push_back({data.Skill->ID(), data.Quantity, data.Skill->State});
-        return out;
-    };
+    m_levelCompleted = engine::ScopedSubscription<>(GenericGameEvents::LevelCompleted, [this] { ResetSkillStates(); });
+    m_gameAbandoned = engine::ScopedSubscription<>(GenericGameEvents::GameAbandoned, [this] { ResetSkillStates(); });
 }
 
 void SkillManager::Start() { PopulateAvailableSkills(); }
 
 void SkillManager::OnDestroy() {
     if (!m_registered) return;
-    GenericGameEvents::LevelCompleted.Unsubscribe(m_levelCompletedToken);
-    GenericGameEvents::GameAbandoned.Unsubscribe(m_gameAbandonedToken);
+    m_levelCompleted.Reset();
+    m_gameAbandoned.Reset();
     m_registered = false;
     DestroySingleton();
 }
@@ -122,10 +114,11 @@ void SkillManager::OnProjectileSpawned(Projectile* projectile) {
 
 void SkillManager::OnEnemyKilled(Enemy* enemy) {
     if (!enemy || GetPlayerSkillCount<Skill_DeathBomb>() < 1) return;
+    const float radius = GetPlayerSkillValue(&Skill_DeathBomb::Radius);
     const engine::Vector3 center = enemy->transform()->position();
     if (FXManager* fx = FXManager::Instance()) fx->SpawnDeathBomb(center);
     std::vector<engine::Ref<Enemy>> victims;
-    for (engine::Collider* c : engine::Physics::OverlapSphere(center, Skill_DeathBomb::Radius, Layers::EnemyMask))
+    for (engine::Collider* c : engine::Physics::OverlapSphere(center, radius, Layers::EnemyMask))
         if (Enemy* e = c ? c->GetComponentInParent<Enemy>() : nullptr) victims.emplace_back(e);
     for (const engine::Ref<Enemy>& e : victims) {
         if (!e || !e->Alive) continue;

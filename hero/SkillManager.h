@@ -57,10 +57,23 @@ public:
         const SkillData* data = GetPlayerSkillDataByType<T>();
         return data ? data->Quantity : 0;
     }
+    // An owned skill's authored number times its owned points; 0 when it is not owned.
+    template <class T>
+    static float GetPlayerSkillTotal(float T::*perPoint) {
+        const SkillData* data = GetPlayerSkillDataByType<T>();
+        const T* skill = data ? dynamic_cast<const T*>(data->Skill) : nullptr;
+        return skill ? skill->*perPoint * static_cast<float>(data->Quantity) : 0.f;
+    }
+    // An owned skill's authored number; 0 when it is not owned.
+    template <class T>
+    static float GetPlayerSkillValue(float T::*value) {
+        const SkillData* data = GetPlayerSkillDataByType<T>();
+        const T* skill = data ? dynamic_cast<const T*>(data->Skill) : nullptr;
+        return skill ? skill->*value : 0.f;
+    }
 
 private:
     SkillData& Entry(Skill* skill);
     bool m_registered = false;
-    engine::EventToken m_levelCompletedToken = 0;
-    engine::EventToken m_gameAbandonedToken = 0;
+    engine::ScopedSubscription<> m_levelCompleted, m_gameAbandoned;
 };

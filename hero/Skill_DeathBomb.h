@@ -5,5 +5,7 @@
 class Skill_DeathBomb : public Skill {
     ENGINE_TYPE(Skill_DeathBomb, Skill)
 public:
-    static constexpr float Radius = 3.2f;
+    // Blast radius, authored.
+    float Radius = 0.f;
+    static void Reflect(engine::TypeBuilder<Skill_DeathBomb>& t);
 };

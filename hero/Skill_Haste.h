@@ -5,6 +5,7 @@
 class Skill_Haste : public Skill {
     ENGINE_TYPE(Skill_Haste, Skill)
 public:
-    // Percent per owned point.
-    static constexpr float SpeedAddition = 30.f;
+    // Percent per owned point, authored.
+    float SpeedAddition = 0.f;
+    static void Reflect(engine::TypeBuilder<Skill_Haste>& t);
 };

@@ -5,6 +5,7 @@
 class Skill_Headshot : public Skill {
     ENGINE_TYPE(Skill_Headshot, Skill)
 public:
-    // Percent per owned point.
-    static constexpr float HeadshotChance = 12.f;
+    // Percent per owned point, authored.
+    float HeadshotChance = 0.f;
+    static void Reflect(engine::TypeBuilder<Skill_Headshot>& t);
 };

@@ -1,5 +1,7 @@
 #include "levels/BattleArena.h"
 
+#include "ui/IngameMarkers.h"
+
 #include <algorithm>
 
 #include "combat/Destroyable.h"
@@ -16,6 +18,7 @@
 #include "levels/BattleArenaLibrary.h"
 #include "levels/DifficultyManager.h"
 #include "levels/LevelRoom.h"
+#include "ui/IngameMarkers.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
 #include "ui/UI_Ingame.h"
@@ -37,6 +40,7 @@ void BattleArena::InitializeLayout(STATE state) {
     State = state;
     if (state == STATE::Completed) {
         for (Enemy* enemy : GetComponentsInChildren<Enemy>(true)) engine::World::Destroy(enemy->gameObject());
+        DestroyGroundMarker();
         return;
     }
     BattleArenaLayout* layout = nullptr;
@@ -68,13 +72,20 @@ void BattleArena::OnArenaStart() {
     State = STATE::Active;
     m_activated = true;
     if (m_surrounding) m_surrounding->SetState(State);
+    if (BattleArenaIndicator* marker = GetComponentInChildren<BattleArenaIndicator>()) marker->OnBattleArenaStart();
     if (Layout) Layout->OnBattleArenaStart();
     GenericGameEvents::OnBattleArenaStart();
+}
+
+void BattleArena::DestroyGroundMarker() {
+    if (BattleArenaIndicator* marker = GetComponentInChildren<BattleArenaIndicator>(true))
+        engine::World::Destroy(marker->gameObject());
 }
 
 void BattleArena::OnArenaEnd() {
     State = STATE::Completed;
     if (m_surrounding) m_surrounding->SetState(State);
+    DestroyGroundMarker();
     GenericGameEvents::OnBattleArenaCompleted();
 }
 

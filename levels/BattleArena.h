@@ -78,6 +78,8 @@ public:
 
 private:
     void InitializeLayout(STATE state);
+    // The arena's ground marker at its entrance, when it has one.
+    void DestroyGroundMarker();
 };
 
 class BattleArenaSpawnPos : public engine::MonoBehaviour {

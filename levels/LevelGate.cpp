@@ -36,6 +36,7 @@ void LevelGate::Reflect(engine::TypeBuilder<LevelGate>& t) {
         .field("m_clipDoorOpen", &LevelGate::m_clipDoorOpen)
         .field("m_clipDoorClose", &LevelGate::m_clipDoorClose)
         .field("m_navMeshObstacle", &LevelGate::m_navMeshObstacle)
+        .field("m_openSFX", &LevelGate::m_openSFX)
         .op("OpenGate", &LevelGate::OpenGate)
         .op("CloseGate", &LevelGate::CloseGate);
 }

@@ -45,27 +45,11 @@ const Save::LevelInProgress::Data* LevelManager::ResumeRecord() {
 
 void LevelManager::Awake() {
     if (!AwakeSingleton()) return;
-    InstallRunHooks();
 }
 
 void LevelManager::OnDestroy() {
-    if (m_subscribed) SceneManager::sceneLoaded().Unsubscribe(m_sceneLoadedToken);
-    m_subscribed = false;
+    m_sceneLoaded.Reset();
     DestroySingleton();
-}
-
-void LevelManager::InstallRunHooks() {
-    auto& hooks = Save::LevelInProgress::Hooks();
-    hooks.roomSequence = [] {
-        LevelManager* lm = Instance();
-        auto* strategy = lm ? dynamic_cast<LevelCreation_Default*>(lm->m_levelCreation.get()) : nullptr;
-        return strategy ? strategy->PredefinedRoomSequence : std::vector<std::string>{};
-    };
-    hooks.levelCreationRoomIndex = [] {
-        LevelManager* lm = Instance();
-        auto* strategy = lm ? dynamic_cast<LevelCreation_Default*>(lm->m_levelCreation.get()) : nullptr;
-        return strategy ? strategy->LevelCreationRoomIndex : 0;
-    };
 }
 
 void LevelManager::Start() {
@@ -138,10 +122,9 @@ engine::Routine LevelManager::GenerateLevel() {
 }
 
 void LevelManager::LoadScenes(const std::vector<std::string>& scenes) {
-    if (!m_subscribed) {
-        m_sceneLoadedToken = SceneManager::sceneLoaded().Subscribe([this](Scene* s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
-        m_subscribed = true;
-    }
+    if (!m_sceneLoaded)
+        m_sceneLoaded = engine::ScopedSubscription<Scene*, engine::LoadSceneMode>(
+            SceneManager::sceneLoaded(), [this](Scene* s, engine::LoadSceneMode m) { OnSceneLoaded(s, m); });
     m_failedScenes = 0;
     World* world = WorldManager::World();
     if (!m_libraryTaken && world && !world->BattleArenaLibraryScene.empty()) {

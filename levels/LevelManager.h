@@ -65,10 +65,8 @@ private:
     void CreateLevel();
     void CleanUp();
     void InitializeGame();
-    void InstallRunHooks();
 
-    engine::EventToken m_sceneLoadedToken = 0;
-    bool m_subscribed = false;
+    engine::ScopedSubscription<engine::Scene*, engine::LoadSceneMode> m_sceneLoaded;
     bool m_libraryTaken = false;
     int m_failedScenes = 0;
     bool m_built = false;

@@ -9,6 +9,8 @@
 #include "hero/IngameCamera.h"
 #include "hero/PlayerIngame.h"
 #include "hero/UserInput.h"
+#include "ui/Joystick.h"
+#include "ui/UI_Ingame.h"
 
 void QuestEndDiamond::Reflect(engine::TypeBuilder<QuestEndDiamond>& t) {
     t.field("m_content", &QuestEndDiamond::m_content)
@@ -58,8 +60,13 @@ void QuestEndPedestal::OnTriggerEnter(engine::Collider* other) {
     Activate();
 }
 
+// A hero already standing on the pedestal when the gem appears ends the level too.
+void QuestEndPedestal::OnTriggerStay(engine::Collider* other) { OnTriggerEnter(other); }
+
 engine::Routine QuestEndPedestal::LevelEnd() {
     UserInput::SetInputEnabled(false);
+    if (UI_Ingame* ui = UI_Ingame::Instance())
+        if (Joystick* joystick = ui->Joystick()) joystick->SetVisible(false);
     if (PlayerIngame* hero = PlayerIngame::Instance()) hero->Stop();
     co_await engine::NextFrame{};
     if (m_questEndDiamond) m_questEndDiamond->OnCollect();

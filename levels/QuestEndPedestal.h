@@ -36,6 +36,7 @@ public:
     // The level end without any check.
     void Activate();
     void OnTriggerEnter(engine::Collider* other) override;
+    void OnTriggerStay(engine::Collider* other) override;
     static void Reflect(engine::TypeBuilder<QuestEndPedestal>& t);
 
 private:

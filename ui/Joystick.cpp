@@ -21,22 +21,21 @@ ENGINE_REGISTER(Joystick);
 void Joystick::OnEnable() {
     OnDisable();
     Ref<Joystick> self(this);
-    m_downToken = UserInput::OnDown.Subscribe([self] {
+    m_down = engine::ScopedSubscription<>(UserInput::OnDown, [self] {
         if (Joystick* j = self.get()) j->OnDown();
     });
-    m_dragToken = UserInput::OnDrag.Subscribe([self](Vector2 v) {
+    m_drag = engine::ScopedSubscription<Vector2>(UserInput::OnDrag, [self](Vector2 v) {
         if (Joystick* j = self.get()) j->OnDrag(v);
     });
-    m_upToken = UserInput::OnUp.Subscribe([self] {
+    m_up = engine::ScopedSubscription<>(UserInput::OnUp, [self] {
         if (Joystick* j = self.get()) j->OnUp();
     });
 }
 
 void Joystick::OnDisable() {
-    UserInput::OnDown.Unsubscribe(m_downToken);
-    UserInput::OnDrag.Unsubscribe(m_dragToken);
-    UserInput::OnUp.Unsubscribe(m_upToken);
-    m_downToken = m_dragToken = m_upToken = 0;
+    m_down.Reset();
+    m_drag.Reset();
+    m_up.Reset();
 }
 
 void Joystick::Start() {

@@ -29,6 +29,7 @@ public:
     void OnSpecialAreaExited() {}
 
     bool Active() const { return m_active; }
+    engine::GameObject* Content() const { return m_content.get(); }
     engine::Transform* Pointer() const { return m_pointer.get(); }
     engine::Transform* Base() const { return m_joystickBG.get(); }
 
@@ -46,5 +47,6 @@ private:
     engine::Vector3 m_joystickBGstartPos{0.f};
     engine::Vector3 m_pointerStartpos{0.f};
     bool m_active = false;
-    engine::EventToken m_downToken = 0, m_dragToken = 0, m_upToken = 0;
+    engine::ScopedSubscription<> m_down, m_up;
+    engine::ScopedSubscription<engine::Vector2> m_drag;
 };

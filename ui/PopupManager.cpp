@@ -48,15 +48,12 @@ void PopupManager::JoinBackKey() {
     // One subscription at a time; a scene switch may have dropped the earlier one already.
     LeaveBackKey();
     Ref<PopupManager> self(this);
-    m_backToken = AndroidBackButton::BackButtonPressed.Subscribe([self](AndroidBackButton* sender) {
+    m_backKey = engine::ScopedSubscription<AndroidBackButton*>(AndroidBackButton::BackButtonPressed, [self](AndroidBackButton* sender) {
         if (PopupManager* m = self.get()) m->AndroidBackButtonOnBackButtonPressed(sender);
     });
 }
 
-void PopupManager::LeaveBackKey() {
-    AndroidBackButton::BackButtonPressed.Unsubscribe(m_backToken);
-    m_backToken = 0;
-}
+void PopupManager::LeaveBackKey() { m_backKey.Reset(); }
 
 void PopupManager::OpenPopup(Popup* popup, bool popSelf, bool forced) {
     if (!IsAlive(popup)) {
@@ -106,8 +103,10 @@ void PopupManager::ClosePreviousAndOpenNewPopup(Popup* popup, bool popSelf) {
 }
 
 Routine PopupManager::OpenWhenIdle(Ref<Popup> popup) {
+    const uint32_t closings = m_closeAllCount;
     while (m_popupActing) co_await NextFrame{};
-    if (popup) PushPopup(popup.get());
+    // A close-all while it waited cancels it.
+    if (popup && closings == m_closeAllCount) PushPopup(popup.get());
 }
 
 void PopupManager::CloseTopPopup() {
@@ -129,6 +128,7 @@ Routine PopupManager::ReopenTopWhenIdle() {
 }
 
 void PopupManager::CloseAllPopups() {
+    ++m_closeAllCount;
     LeaveBackKey();
     if (Popup* top = TopPopup()) top->Close();
     m_popups.clear();

@@ -1,6 +1,7 @@
 #pragma once
 // The popup stack of one interface root: only the top popup is shown; requests
 // made while a popup animates are dropped unless forced.
+#include <cstdint>
 #include <vector>
 
 #include "engine/Event.h"
@@ -45,6 +46,8 @@ private:
 
     std::vector<engine::Ref<Popup>> m_popups;
     engine::Ref<engine::EventSystem> m_eventSystem;
-    engine::EventToken m_backToken = 0;
+    engine::ScopedSubscription<AndroidBackButton*> m_backKey;
     bool m_popupActing = false;
+    // Grows with every close-all; an open waiting for the top to close is dropped when it changed.
+    uint32_t m_closeAllCount = 0;
 };

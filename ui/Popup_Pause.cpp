@@ -23,16 +23,14 @@ ENGINE_REGISTER(Popup_Pause);
 
 void Popup_Pause::Start() {
     if (auto groups = GetComponentsInChildren<UI_SkillDisplayGroup>(true); !groups.empty()) m_skillGroup = groups.front();
-    AndroidBackButton::BackButtonPressed.Unsubscribe(m_backToken);
     Ref<Popup_Pause> self(this);
-    m_backToken = AndroidBackButton::BackButtonPressed.Subscribe([self](AndroidBackButton* sender) {
+    m_backKey = engine::ScopedSubscription<AndroidBackButton*>(AndroidBackButton::BackButtonPressed, [self](AndroidBackButton* sender) {
         if (Popup_Pause* p = self.get()) p->AndroidBackButtonOnBackButtonPressed(sender);
     });
 }
 
 void Popup_Pause::OnDestroy() {
-    AndroidBackButton::BackButtonPressed.Unsubscribe(m_backToken);
-    m_backToken = 0;
+    m_backKey.Reset();
     Popup::OnDestroy();
 }
 

@@ -25,7 +25,7 @@ public:
 
 private:
     engine::Ref<UI_SkillDisplayGroup> m_skillGroup;
-    engine::EventToken m_backToken = 0;
+    engine::ScopedSubscription<AndroidBackButton*> m_backKey;
 };
 
 class Button_Pause : public engine::MonoBehaviour {

@@ -36,16 +36,12 @@ void UI_Generic::Awake() {
 void UI_Generic::OnEnable() {
     if (Instance() != this) return;
     Ref<UI_Generic> self(this);
-    DailyLoginRewardManager::RewardBecameActive.Unsubscribe(m_rewardToken);
-    m_rewardToken = DailyLoginRewardManager::RewardBecameActive.Subscribe([self] {
+    m_rewardBecameActive = engine::ScopedSubscription<>(DailyLoginRewardManager::RewardBecameActive, [self] {
         if (UI_Generic* g = self.get()) g->OnLoginRewardBecameActive();
     });
 }
 
-void UI_Generic::OnDisable() {
-    DailyLoginRewardManager::RewardBecameActive.Unsubscribe(m_rewardToken);
-    m_rewardToken = 0;
-}
+void UI_Generic::OnDisable() { m_rewardBecameActive.Reset(); }
 
 bool UI_Generic::Visible() const {
     const ::PopupManager* m = m_popupManager.get();

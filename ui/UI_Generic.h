@@ -75,5 +75,5 @@ private:
     engine::Ref<UI_GenericNotification> m_notification;
     engine::Ref<UI_ToolTipSequence> m_toolTipSequence;
     engine::Ref<::Popup_ExitGame> m_exitGame;
-    engine::EventToken m_rewardToken = 0;
+    engine::ScopedSubscription<> m_rewardBecameActive;
 };

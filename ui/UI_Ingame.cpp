@@ -53,16 +53,12 @@ void UI_Ingame::Awake() {
 void UI_Ingame::OnEnable() {
     if (Instance() != this) return;
     Ref<UI_Ingame> self(this);
-    PerformanceManager::OnQualityLevelChanged.Unsubscribe(m_qualityToken);
-    m_qualityToken = PerformanceManager::OnQualityLevelChanged.Subscribe([self] {
+    m_qualityChanged = engine::ScopedSubscription<>(PerformanceManager::OnQualityLevelChanged, [self] {
         if (UI_Ingame* u = self.get()) u->OnQualityLevelChanged();
     });
 }
 
-void UI_Ingame::OnDisable() {
-    PerformanceManager::OnQualityLevelChanged.Unsubscribe(m_qualityToken);
-    m_qualityToken = 0;
-}
+void UI_Ingame::OnDisable() { m_qualityChanged.Reset(); }
 
 void UI_Ingame::OnQualityLevelChanged() {
     if (GameObject* overlays = m_themeOverlays.get()) overlays->SetActive(PerformanceManager::QualityLevel() == 1);

@@ -104,5 +104,5 @@ private:
     engine::Ref<engine::GameObject> m_buttonPause;
     engine::Ref<engine::RectTransform> m_emptyParent;
     engine::Ref<engine::GameObject> m_themeOverlays;
-    engine::EventToken m_qualityToken = 0;
+    engine::ScopedSubscription<> m_qualityChanged;
 };

@@ -22,22 +22,21 @@ ENGINE_REGISTER(UI_XPDisplay);
 void UI_XPDisplay::OnEnable() {
     Ref<UI_XPDisplay> self(this);
     OnDisable();
-    m_levelUpToken = XPLevels::_OnLevelUp.Subscribe([self] {
+    m_levelUp = engine::ScopedSubscription<>(XPLevels::_OnLevelUp, [self] {
         if (UI_XPDisplay* d = self.get()) d->OnLevelUp();
     });
-    m_receivedToken = XPLevels::_OnXPReceived.Subscribe([self] {
+    m_received = engine::ScopedSubscription<>(XPLevels::_OnXPReceived, [self] {
         if (UI_XPDisplay* d = self.get()) d->OnXPReceived();
     });
-    m_levelSetToken = XPLevels::_OnXPLevelSet.Subscribe([self] {
+    m_levelSet = engine::ScopedSubscription<>(XPLevels::_OnXPLevelSet, [self] {
         if (UI_XPDisplay* d = self.get()) d->OnXPLevelSet();
     });
 }
 
 void UI_XPDisplay::OnDisable() {
-    XPLevels::_OnLevelUp.Unsubscribe(m_levelUpToken);
-    XPLevels::_OnXPReceived.Unsubscribe(m_receivedToken);
-    XPLevels::_OnXPLevelSet.Unsubscribe(m_levelSetToken);
-    m_levelUpToken = m_receivedToken = m_levelSetToken = 0;
+    m_levelUp.Reset();
+    m_received.Reset();
+    m_levelSet.Reset();
 }
 
 void UI_XPDisplay::Start() {

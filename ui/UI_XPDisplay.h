@@ -36,5 +36,5 @@ private:
 
     engine::RoutineHandle m_receiveXPSequence;
     float m_previousValue = 0.f;
-    engine::EventToken m_levelUpToken = 0, m_receivedToken = 0, m_levelSetToken = 0;
+    engine::ScopedSubscription<> m_levelUp, m_received, m_levelSet;
 };

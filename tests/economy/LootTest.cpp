@@ -73,12 +73,12 @@ TEST_F(LootTest, AnEmptyBagLogsTheHeaderAloneAndChangesNothing) {
 }
 
 TEST_F(LootTest, TheResumeRecordReadsTheBagInBagOrder) {
-    Loot::InstallRunHook();
     Loot::AddItem(ItemData(item("Weapon_Spear"), 2));
     Loot::AddItem(ItemData(item("Currency_Gem"), 4));
-    const auto bag = Save::LevelInProgress::Hooks().lootBag();
+    Save::LevelInProgress::Data record;
+    Save::LevelInProgress::Capture(record);
     const std::vector<Save::LevelInProgress::Data::LootItem> expected{{"Weapon_Spear", 2}, {"Currency_Gem", 4}};
-    EXPECT_EQ(bag, expected);
+    EXPECT_EQ(record.Loot, expected);
 }
 
 }  // namespace

@@ -153,15 +153,26 @@ TEST_F(EffectsTest, ResetColorRestoresEachRenderersStartingColourAndDropsTheHue)
 
 TEST_F(EffectsTest, ColorFadeEndsOnTheEndColourOrPingPongsBackToTheStart) {
     auto* fade = GameObject::Create("Label")->AddComponent<ColorFadeEffect>();
+    // The targets it names take its colour.
+    auto* sprite = GameObject::Create("Sprite")->AddComponent<SpriteRenderer>();
+    auto* image = GameObject::Create("Image")->AddComponent<Image>();
+    auto* text = GameObject::Create("Text")->AddComponent<Text>();
+    fade->m_sprites = {sprite};
+    fade->m_images = {image};
+    fade->m_texts = {text};
     fade->m_fadeTime = 0.5f;
     fade->StartSequence();
     EXPECT_TRUE(fade->m_active);
     Player::RunFrames(15);
     EXPECT_GT(fade->m_color.g, 0.3f);
     EXPECT_LT(fade->m_color.g, 0.7f);
+    EXPECT_EQ(sprite->color(), fade->m_color);
+    EXPECT_EQ(image->color(), fade->m_color);
+    EXPECT_EQ(text->color(), fade->m_color);
     Player::RunFrames(20);
     EXPECT_FALSE(fade->m_active);
     EXPECT_EQ(fade->m_color, fade->m_endColor);
+    for (const Color& c : {sprite->color(), image->color(), text->color()}) EXPECT_EQ(c, fade->m_endColor);
 
     fade->m_pingPong = true;
     fade->StartSequence();

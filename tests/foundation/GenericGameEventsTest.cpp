@@ -186,10 +186,10 @@ TEST_F(FlowHub, EndlessRunEndReportsABetterStageUnderTheWorldsEndlessLevel) {
 
 TEST_F(FlowHub, SuspendRefreshesTheRecordOnlyWhileTheHeroLives) {
     PlayerIngame* hero = engine::GameObject::Create("Player")->AddComponent<PlayerIngame>();
-    Save::LevelInProgress::Hooks().playerHealth = [] { return 77.f; };
     for (const bool alive : {false, true}) {
         SCOPED_TRACE(alive);
         hero->Alive = alive;
+        hero->Health = 77.f;
         SetRecord();
         GenericGameEvents::OnSuspend();
         EXPECT_FLOAT_EQ(Save::LevelInProgress::SaveData->PlayerHealth, alive ? 77.f : 0.f);

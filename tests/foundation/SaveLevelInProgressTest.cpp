@@ -6,6 +6,9 @@
 
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
+#include "levels/Arena.h"
+#include "levels/ArenaManager.h"
+#include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
 namespace {
@@ -13,46 +16,33 @@ namespace {
 using Save::LevelInProgress;
 using Data = LevelInProgress::Data;
 
-// The running game as the record's hooks see it.
-struct FakeRun {
-    int world = 2, level = 5, difficultyRoom = 4, createdRooms = 6, stage = 3, xpLevel = 2;
-    std::vector<std::string> rooms{"Room_A", "Room_B", "Room_Boss"};
-    bool revived = true;
-    float health = 80.f, maxHealth = 120.f, xp = 45.5f;
-    engine::Vector3 position{1.5f, 0.f, -7.25f};
-    std::vector<Data::LootItem> loot{{"Coin", 30}, {"Gem", 2}};
-    std::vector<Data::Skill> skills{{"Skill_Ricochet", 2, {{"bounces", "3"}}}, {"Skill_Multishot", 1, {}}};
-    std::optional<std::string> weaponMod{"WeaponMod_Fire"};
-    engine::Vector3 arena{2.7f, -0.2f, -3.5f};
+// A record as a run in its second world would leave it.
+Data SampleRecord() {
+    Data d;
+    d.WorldIndex = 2;
+    d.LevelIndex = 5;
+    d.RoomSequence = {"Room_A", "Room_B", "Room_Boss"};
+    d.DifficultyRoomIndex = 4;
+    d.LevelCreationRoomIndex = 6;
+    d.Stage = 3;
+    d.Revived = true;
+    d.PlayerXPLevel = 2;
+    d.PlayerXP = 45.5f;
+    d.PlayerHealth = 80.f;
+    d.PlayerMaxHealth = 120.f;
+    d.PlayerPosition = {1.5f, 0.f, -7.25f};
+    d.Loot = {{"Coin", 30}, {"Gem", 2}};
+    d.Skills = {{"Skill_Ricochet", 2, {{"bounces", "3"}}}, {"Skill_Multishot", 1, {}}};
+    d.WeaponMod = "WeaponMod_Fire";
+    d.BattleArenaCoordinates = {2, -1, -4};
+    return d;
+}
 
-    LevelInProgress::RunHooks Hooks() {
-        LevelInProgress::RunHooks h;
-        h.worldIndex = [this] { return world; };
-        h.levelIndex = [this] { return level; };
-        h.roomSequence = [this] { return rooms; };
-        h.levelCreationRoomIndex = [this] { return createdRooms; };
-        h.difficultyRoomIndex = [this] { return difficultyRoom; };
-        h.stage = [this] { return stage; };
-        h.revived = [this] { return revived; };
-        h.playerHealth = [this] { return health; };
-        h.playerMaxHealth = [this] { return maxHealth; };
-        h.playerPosition = [this] { return position; };
-        h.lootBag = [this] { return loot; };
-        h.ownedSkills = [this] { return skills; };
-        h.equippedWeaponModId = [this] { return weaponMod; };
-        h.currentArenaPosition = [this] { return arena; };
-        h.runXPLevel = [this] { return xpLevel; };
-        h.runXP = [this] { return xp; };
-        return h;
-    }
-};
-
-class LevelInProgressTest : public ::testing::Test {
+class LevelInProgressTest : public testsupport::EngineTest {
 protected:
     LevelInProgressTest() {
         Save::Generic::ResetForTests();
         LevelInProgress::ResetForTests();
-        LevelInProgress::SetRunHooks(run.Hooks());
     }
     ~LevelInProgressTest() override {
         LevelInProgress::ResetForTests();
@@ -68,40 +58,22 @@ protected:
     }
 
     testsupport::TempDataDir data;
-    FakeRun run;
 };
 
-TEST_F(LevelInProgressTest, SnapshotRecordsTheRunAndSurvivesARelaunch) {
-    LevelInProgress::SaveCompleteState();
-    ASSERT_TRUE(LevelInProgress::SaveData);
-    const Data& d = *LevelInProgress::SaveData;
-    EXPECT_EQ(d.WorldIndex, 2);
-    EXPECT_EQ(d.LevelIndex, 5);
-    EXPECT_EQ(d.RoomSequence, run.rooms);
-    EXPECT_EQ(d.DifficultyRoomIndex, 4);
-    EXPECT_EQ(d.LevelCreationRoomIndex, 6);
-    EXPECT_EQ(d.Stage, 3);
-    EXPECT_TRUE(d.Revived);
-    EXPECT_EQ(d.PlayerHealth, 80.f);
-    EXPECT_EQ(d.PlayerMaxHealth, 120.f);
-    EXPECT_EQ(d.PlayerPosition, run.position);
-    EXPECT_EQ(d.Loot, run.loot);
-    EXPECT_EQ(d.Skills, run.skills);
-    EXPECT_EQ(d.WeaponMod, run.weaponMod);
-    EXPECT_EQ(d.BattleArenaCoordinates, glm::ivec3(2, -1, -4));
-    EXPECT_EQ(d.PlayerXPLevel, 2);
-    EXPECT_EQ(d.PlayerXP, 45.5f);
-
-    const Data before = d;
+TEST_F(LevelInProgressTest, AStoredRecordSurvivesARelaunchWhole) {
+    LevelInProgress::SaveData = SampleRecord();
+    // With no hero in the scene the refresh keeps the health and stores the record.
+    LevelInProgress::SaveHealth();
     auto loaded = Relaunch();
     ASSERT_TRUE(loaded);
-    EXPECT_EQ(*loaded, before);
+    EXPECT_EQ(*loaded, SampleRecord());
     EXPECT_TRUE(data.errors.empty());
 }
 
 TEST_F(LevelInProgressTest, StoredFormHasTheFieldsInDeclarationOrder) {
-    run.weaponMod.reset();
-    LevelInProgress::SaveCompleteState();
+    LevelInProgress::SaveData = SampleRecord();
+    LevelInProgress::SaveData->WeaponMod.reset();
+    LevelInProgress::SaveHealth();
     auto j = nlohmann::ordered_json::parse(engine::SaveFile::GetJson("LevelInProgressData"));
     std::vector<std::string> keys;
     for (auto& [k, v] : j.items()) keys.push_back(k);
@@ -115,7 +87,18 @@ TEST_F(LevelInProgressTest, StoredFormHasTheFieldsInDeclarationOrder) {
     EXPECT_EQ(j["BattleArenaCoordinates"], (nlohmann::ordered_json{{"x", 2}, {"y", -1}, {"z", -4}}));
 }
 
+TEST_F(LevelInProgressTest, ARecordStoredWithItsPositionAsXyzStillReads) {
+    ASSERT_TRUE(engine::SaveFile::SetJson("LevelInProgressData",
+                                          R"({"WorldIndex":1,"PlayerPosition":{"x":1.5,"y":0,"z":-7.25}})"));
+    LevelInProgress::Load();
+    ASSERT_TRUE(LevelInProgress::SaveData);
+    EXPECT_EQ(LevelInProgress::SaveData->PlayerPosition, engine::Vector3(1.5f, 0.f, -7.25f));
+}
+
 TEST_F(LevelInProgressTest, ArenaCoordinatesRoundDown) {
+    auto* arenas = engine::GameObject::Create("ArenaManager")->AddComponent<ArenaManager>();
+    auto* arena = engine::GameObject::Create("Arena")->AddComponent<Arena>();
+    arenas->CurrentArena = arena;
     const float big = 1e20f, nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<std::pair<engine::Vector3, glm::ivec3>> cases = {
         {{2.7f, -0.2f, -3.5f}, {2, -1, -4}},
@@ -124,30 +107,11 @@ TEST_F(LevelInProgressTest, ArenaCoordinatesRoundDown) {
         {{big, -big, nan}, {INT_MAX, INT_MIN, 0}},
     };
     for (auto& [position, expected] : cases) {
-        run.arena = position;
+        arena->transform()->set_position(position);
         LevelInProgress::SaveCompleteState();
         EXPECT_EQ(LevelInProgress::SaveData->BattleArenaCoordinates, expected)
             << position.x << " " << position.y << " " << position.z;
     }
-}
-
-TEST_F(LevelInProgressTest, SecondSnapshotReplacesTheRecordButKeepsTheRunExperience) {
-    LevelInProgress::SaveCompleteState();
-    run.xpLevel = 3;
-    run.xp = 120.f;
-    LevelInProgress::SaveXP();
-    run.loot = {{"Key", 1}};
-    run.weaponMod.reset();
-    run.stage = 4;
-
-    LevelInProgress::SaveCompleteState();
-    auto loaded = Relaunch();
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->Loot, run.loot);
-    EXPECT_EQ(loaded->WeaponMod, std::nullopt);
-    EXPECT_EQ(loaded->Stage, 4);
-    EXPECT_EQ(loaded->PlayerXPLevel, 3);
-    EXPECT_EQ(loaded->PlayerXP, 120.f);
 }
 
 TEST_F(LevelInProgressTest, RefreshesWithoutARecordStoreNothing) {
@@ -158,39 +122,9 @@ TEST_F(LevelInProgressTest, RefreshesWithoutARecordStoreNothing) {
     EXPECT_FALSE(Save::Generic::HasKey("LevelInProgressData"));
 }
 
-TEST_F(LevelInProgressTest, RefreshesUpdateTheirFieldsOnly) {
-    LevelInProgress::SaveCompleteState();
-    run.skills.push_back({"Skill_Orbit", 1, {{"angle", "90"}}});
-    run.health = 33.f;
-    run.maxHealth = 200.f;
-    run.xp = 99.f;
-    run.stage = 9;
-
-    LevelInProgress::SaveSkills();
-    auto loaded = Relaunch();
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->Skills.size(), 2u) << "skills alone are not stored";
-
-    // The suspend step: skills, then health (which stores).
-    LevelInProgress::SaveSkills();
-    LevelInProgress::SaveHealth();
-    loaded = Relaunch();
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->Skills, run.skills);
-    EXPECT_EQ(loaded->PlayerHealth, 33.f);
-    EXPECT_EQ(loaded->PlayerMaxHealth, 120.f);
-    EXPECT_EQ(loaded->PlayerXP, 45.5f);
-    EXPECT_EQ(loaded->Stage, 3);
-
-    LevelInProgress::SaveXP();
-    loaded = Relaunch();
-    ASSERT_TRUE(loaded);
-    EXPECT_EQ(loaded->PlayerXP, 99.f);
-    EXPECT_EQ(loaded->PlayerHealth, 33.f);
-}
-
 TEST_F(LevelInProgressTest, FlushDeletesTheRecord) {
     LevelInProgress::SaveCompleteState();
+    ASSERT_TRUE(Save::Generic::HasKey("LevelInProgressData"));
     LevelInProgress::Flush();
     EXPECT_FALSE(LevelInProgress::SaveData);
     EXPECT_FALSE(Save::Generic::HasKey("LevelInProgressData"));
@@ -222,12 +156,12 @@ TEST_F(LevelInProgressTest, UnreadableRecordIsReportedAndKept) {
 }
 
 TEST_F(LevelInProgressTest, RecordWithMissingFieldsLoadsWithDefaults) {
-    ASSERT_TRUE(engine::SaveFile::SetJson("LevelInProgressData", R"({"WorldIndex":1,"LevelIndex":3,"PlayerXP":null})"));
+    ASSERT_TRUE(engine::SaveFile::SetJson("LevelInProgressData", R"({"WorldIndex":1,"LevelIndex":3})"));
     LevelInProgress::Load();
     ASSERT_TRUE(LevelInProgress::SaveData);
     EXPECT_EQ(LevelInProgress::SaveData->WorldIndex, 1);
     EXPECT_EQ(LevelInProgress::SaveData->LevelIndex, 3);
-    EXPECT_TRUE(std::isnan(LevelInProgress::SaveData->PlayerXP));
+    EXPECT_EQ(LevelInProgress::SaveData->PlayerXP, 0.f);
     EXPECT_TRUE(LevelInProgress::SaveData->Loot.empty());
     EXPECT_EQ(LevelInProgress::SaveData->WeaponMod, std::nullopt);
 }

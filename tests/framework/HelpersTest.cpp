@@ -31,7 +31,11 @@ TEST(StringExtensionsTest, CamelCaseToUnderscores) {
         {"already_lower", "already_lower"},
         {"a\nB", "a\nb"},  // nothing precedes a capital after a line feed
         {"x1Y", "x1_y"},
-        {"\xC3\x89tatA", "\xC3\x89tat_a"},
+        {"\xC3\x89tatA", "\xC3\xA9tat_a"},          // accented capitals are lower-cased, with no "_"
+        {"Stra\xC3\x9F" "e\xC3\x96l", "stra\xC3\x9F" "e\xC3\xB6l"},  // a small sharp s stays
+        {"\xC5\x81\xC3\x93" "D\xC5\xB9", "\xC5\x82\xC3\xB3_d\xC5\xBA"},
+        {"\xD0\x9C\xD0\xB8\xD1\x80", "\xD0\xBC\xD0\xB8\xD1\x80"},
+        {"\xE2\x82\xACuro", "\xE2\x82\xACuro"},  // three-byte characters pass unchanged
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(StringExtensions::CamelCaseToUnderscores(in), out) << in;
 }

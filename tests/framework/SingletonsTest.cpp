@@ -148,6 +148,14 @@ TEST_F(SingletonsTest, OrientationChangeIsRaisedOnceOnTheNextFrame) {
     engine::Player::Step();
     engine::Player::Step();
     EXPECT_EQ(seen, (std::vector<engine::ScreenOrientation>{engine::ScreenOrientation::LandscapeLeft}));
+    // The event carries the engine's numbers: landscape left is 3.
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(static_cast<int>(seen.front()), 3);
+    using O = engine::ScreenOrientation;
+    EXPECT_EQ((std::vector<int>{static_cast<int>(O::Unknown), static_cast<int>(O::Portrait),
+                                static_cast<int>(O::PortraitUpsideDown), static_cast<int>(O::LandscapeRight),
+                                static_cast<int>(O::AutoRotation)}),
+              (std::vector<int>{0, 1, 2, 4, 5}));
 }
 
 TEST_F(SingletonsTest, ManagersSurviveSceneLoads) {

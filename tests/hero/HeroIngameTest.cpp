@@ -19,6 +19,7 @@
 #include "hero/IngameCamera.h"
 #include "combat/QuestBoss.h"
 #include "hero/PlayerCharacterIngame.h"
+#include "hero/PlayerCharacterMenu.h"
 #include "hero/PlayerIngame.h"
 #include "hero/PlayerIngameMovement.h"
 #include "hero/PlayerRangeDetection.h"
@@ -420,10 +421,18 @@ TEST_F(HeroTest, TheModelFindsItsWeaponEntryForARegistryCopyOfTheAuthoredWeapon)
     spear.Weapon = other;
     bow.Weapon = authored;
     model->m_animations.AttackParams = {spear, bow};
+    // The menu model looks its entry up the same way.
+    PlayerCharacterMenu::Animator menu;
+    PlayerCharacterMenu::Animator::WeaponSpecificParams menuSpear, menuBow;
+    menuSpear.Weapon = other;
+    menuBow.Weapon = authored;
+    menu.AttackParams = {menuSpear, menuBow};
     PlayerGear::EquippedWeapon = GameObject::Create("Weapon_Bow")->AddComponent<ItemGearWeapon>();  // the registry's copy
     EXPECT_EQ(model->InitializeWeapon(), 1);
+    EXPECT_EQ(menu.InitializeWeapon(), &menu.AttackParams[1]);
     PlayerGear::EquippedWeapon = GameObject::Create("Weapon_Staff")->AddComponent<ItemGearWeapon>();
     EXPECT_EQ(model->InitializeWeapon(), -1);
+    EXPECT_EQ(menu.InitializeWeapon(), nullptr);
 }
 
 }  // namespace

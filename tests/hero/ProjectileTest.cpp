@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "ShotsFixture.h"
+#include "engine/Scene.h"
 #include "foundation/GenericGameEvents.h"
 #include "hero/Projectile_Predicted.h"
 
@@ -36,6 +37,15 @@ TEST_F(ProjectileTest, ExcludedActorsAreNotHitAndARearmedProjectileForgetsThem) 
     EXPECT_TRUE(again->m_hitDestroyables.empty());
     RunSeconds(1.f);
     EXPECT_FLOAT_EQ(enemy->Health, 960.f);
+    // Armed again with another exclusion list: only that list is skipped, not the last flight's hits.
+    Destroyable* other = MakeEnemy({3, 0, 0});
+    std::vector<Ref<Destroyable>> skipOther{other};
+    Projectile_Straight* third = Fire({0, 0, 0}, Vec3::forward, 40.f, &skipOther);
+    ASSERT_EQ(third, p);
+    EXPECT_EQ(third->m_hitDestroyables.size(), 1u);
+    RunSeconds(1.f);
+    EXPECT_FLOAT_EQ(enemy->Health, 920.f);
+    EXPECT_FLOAT_EQ(other->Health, 1000.f);
 }
 
 TEST_F(ProjectileTest, SpawnTestHitsAnOverlappedEnemyOrEndsInsideAWall) {
@@ -121,5 +131,79 @@ TEST_F(ProjectileTest, ClearingTheSceneTakesOnlyShotsThatAllowIt) {
     EXPECT_TRUE(stays->gameObject()->activeSelf());
     // The pool hands the cleared shot out again.
     EXPECT_EQ(m_template->Instantiate({0, 0, 0}, Quat::Identity()), cleared);
+}
+
+// Shots of the shipped templates flying in a shipped room.
+class RoomShotsTest : public ShotsTest {
+protected:
+    void SetUp() override {
+        ShotsTest::SetUp();
+        SceneManager::LoadScene("Forest_Battle_01", LoadSceneMode::Additive);
+        Player::Step();
+        m_wall = GameObject::Find("WallLeft");
+        Physics::SyncTransforms();
+    }
+    Projectile_Straight* Template(const std::string& name) {
+        auto* g = Resources::Load<GameObject>("Templates/Projectiles/" + name);
+        return g ? g->GetComponent<Projectile_Straight>() : nullptr;
+    }
+    // A target standing for the other side of the shot.
+    Destroyable* Target(const Vector3& at, Team shooter) {
+        Destroyable* d = MakeEnemy(at);
+        if (shooter == Team::Enemy) {
+            d->Team = Team::Ally;
+            d->gameObject()->set_layer(Layers::PlayerIndex);
+        }
+        return d;
+    }
+    Projectile_Straight* Shoot(Projectile_Straight* tmpl, const Vector3& from, const Vector3& dir, Team side,
+                               float damage = 40.f) {
+        auto* p = static_cast<Projectile_Straight*>(tmpl->Instantiate(from, Quat::LookRotation(dir)));
+        p->Initialize(dir, AttackData::GetData(side, damage, 0.f, DamageSourceType::Ranged));
+        return p;
+    }
+    GameObject* m_wall = nullptr;
+};
+
+TEST_F(RoomShotsTest, ShotsEndAtARoomWallAndSpareWhatStandsBehindIt) {
+    ASSERT_NE(m_wall, nullptr);
+    const float wallFace = m_wall->GetComponent<Collider>()->bounds().max().x;
+    struct Case { const char* name; Team side; };
+    const Case cases[] = {{"Arrow", Team::Ally},         {"Spear", Team::Ally},    {"HeavyBolt", Team::Ally},
+                          {"LightningBolt", Team::Ally}, {"StaffOrb", Team::Ally}, {"Fireball", Team::Enemy}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Projectile_Straight* tmpl = Template(c.name);
+        ASSERT_NE(tmpl, nullptr);
+        // In the open the shot reaches its target...
+        Destroyable* open = Target({0, 1, 17}, c.side);
+        Shoot(tmpl, {0, 1, 11}, Vec3::forward, c.side);
+        RunSeconds(1.5f);
+        EXPECT_LT(open->Health, 1000.f);
+        // ...behind the wall it does not, and it ends at the wall's face.
+        Destroyable* hidden = Target({-9, 1, 11}, c.side);
+        Projectile_Straight* p = Shoot(tmpl, {0, 1, 11}, Vec3::left, c.side);
+        RunSeconds(1.5f);
+        EXPECT_FLOAT_EQ(hidden->Health, 1000.f);
+        EXPECT_TRUE(p->m_willDestroy);
+        EXPECT_GE(p->transform()->position().x, wallFace - 0.5f);
+        engine::World::Destroy(open->gameObject());
+        engine::World::Destroy(hidden->gameObject());
+        Player::Step();
+    }
+}
+
+TEST_F(RoomShotsTest, AShotWithABounceLeftTurnsAtTheWallAtHalfDamage) {
+    Projectile_Straight* tmpl = Template("Arrow");
+    ASSERT_NE(tmpl, nullptr);
+    tmpl->m_bounces = 1;
+    Destroyable* behindTheShooter = Target({3, 1, 11}, Team::Ally);
+    Projectile_Straight* p = Shoot(tmpl, {0, 1, 11}, Vec3::left, Team::Ally);
+    RunSeconds(1.f);
+    EXPECT_EQ(p->m_bounceIndex, 1);
+    EXPECT_GT(p->transform()->forward().x, 0.99f);
+    RunSeconds(1.f);
+    EXPECT_FLOAT_EQ(behindTheShooter->Health, 980.f);
+    EXPECT_TRUE(p->m_willDestroy);
 }
 }  // namespace

@@ -94,10 +94,11 @@ TEST_F(SkillManagerTest, OnlyWorldSkillsTheWeaponSupportsAreOfferedAndAShortList
     EXPECT_EQ(std::set<Skill*>(offer.begin(), offer.end()), (std::set<Skill*>{attack, piercing}));
 
     // The offer touched every available skill: the record saves them at 0.
-    const auto saved = Save::LevelInProgress::Hooks().ownedSkills();
+    Save::LevelInProgress::Data record;
+    Save::LevelInProgress::CaptureSkills(record);
     const std::vector<Save::LevelInProgress::Data::Skill> expected{{"Skill_AttackBoost", 0, {}},
                                                                     {"Skill_Piercing", 0, {}}};
-    EXPECT_EQ(saved, expected);
+    EXPECT_EQ(record.Skills, expected);
 }
 
 TEST_F(SkillManagerTest, ASkillAtItsMaxCountIsNeverOfferedAgainAndNothingLeftOffersNone) {

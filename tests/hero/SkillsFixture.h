@@ -7,6 +7,7 @@
 #include "combat/EnemyBehaviour.h"
 #include "hero/PlayerCharacterIngame.h"
 #include "hero/PlayerIngame.h"
+#include "engine/Resources.h"
 #include "hero/SkillManager.h"
 
 namespace skillstest {
@@ -22,12 +23,14 @@ protected:
         PlayerGear::EquippedWeapon = weapon;
     }
 
-    // The skill object of kind T (one per kind, named as its sheet row), given n more points.
+    // The skill object of kind T (one per kind, named as its sheet row; the shipped template's when there is
+    // one, so its authored numbers hold), given n more points.
     template <class T>
     T* Give(int n = 1) {
         T* skill = nullptr;
         for (SkillData& d : manager->PlayerSkills)
             if (auto* s = dynamic_cast<T*>(d.Skill)) skill = s;
+        if (!skill) skill = engine::Resources::Load<T>(std::string("Templates/Skills/") + T::StaticTypeName());
         if (!skill) skill = engine::GameObject::Create(T::StaticTypeName())->template AddComponent<T>();
         for (int i = 0; i < n; ++i) manager->AddSkill(skill);
         return skill;

@@ -20,11 +20,13 @@
 #include "levels/ArenaManager.h"
 #include "levels/BattleArena.h"
 #include "levels/DifficultyManager.h"
+#include "levels/LevelCreation.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelTestWorlds.h"
 #include "menus/LoadingScreen.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
+#include "ui/IngameMarkers.h"
 
 using engine::GameObject; using engine::Player; using engine::Vector3;
 using RT = LevelRoom::TYPE;
@@ -45,17 +47,8 @@ protected:
         forest->Enemies = {engine::Ref<GameObject>(engine::Resources::Load<GameObject>("Templates/Enemies/Enemy_Slime"))};
         level = leveltest::AddLevel(forest, "Forest_Level1", {RT::Battle, RT::Exploration, RT::Gate}, "Forest_Boss_01");
         leveltest::PlayCampaign(forest, level);
-        // The record takes the position of the arena still current at completion.
-        Save::LevelInProgress::RunHooks hooks;
-        hooks.currentArenaPosition = [] {
-            const ArenaManager* arenas = ArenaManager::Instance();
-            const Arena* arena = arenas ? arenas->CurrentArena.get() : nullptr;
-            return arena ? arena->transform()->position() : Vector3(-100.f);
-        };
-        Save::LevelInProgress::SetRunHooks(hooks);
     }
     void TearDown() override {
-        Save::LevelInProgress::SetRunHooks({});
         Save::LevelInProgress::ResetForTests();
         EngineTest::TearDown();
     }
@@ -85,6 +78,12 @@ TEST_F(BattleArenaFlow, EnteringFillsTheArenaToTheCapAndKillingItsEnemiesComplet
     ASSERT_TRUE(arena->m_surrounding);
     BattleArenaSurrounding* s = arena->m_surrounding.get();
     EXPECT_EQ(arena->State, STATE::Pending);
+    // The ground marker at the entrance shows until the fight starts.
+    engine::Ref<BattleArenaIndicator> marker(arena->GetComponentInChildren<BattleArenaIndicator>());
+    ASSERT_TRUE(marker);
+    ASSERT_NE(marker->Animator(), nullptr);
+    EXPECT_TRUE(marker->Animator()->gameObject()->activeSelf());
+    EXPECT_FALSE(marker->Animator()->isPlaying());
     EXPECT_FALSE(On(s->m_northFences.at(0)));
     EXPECT_FALSE(On(s->m_southFences.at(0)));
 
@@ -95,6 +94,8 @@ TEST_F(BattleArenaFlow, EnteringFillsTheArenaToTheCapAndKillingItsEnemiesComplet
         Player::Step(0.02);
     }
     ASSERT_EQ(arena->State, STATE::Active);
+    ASSERT_TRUE(marker);
+    EXPECT_TRUE(marker->Animator()->IsPlaying("Marker_Disappear"));
     EXPECT_EQ(arenas->CurrentArena.get(), arena);
     EXPECT_EQ(GameManager::SceneMode(), GameManager::SCENEMODE::Battle);
     EXPECT_TRUE(On(s->m_northFences[0]));
@@ -130,15 +131,34 @@ TEST_F(BattleArenaFlow, EnteringFillsTheArenaToTheCapAndKillingItsEnemiesComplet
     RunSeconds(0.3f);
 
     EXPECT_EQ(arena->State, STATE::Completed);
+    EXPECT_FALSE(marker) << "the marker goes with the fight";
     EXPECT_EQ(completions, 1);
     EXPECT_EQ(arenas->CurrentArena.get(), nullptr);
     EXPECT_EQ(GameManager::SceneMode(), GameManager::SCENEMODE::Open);
     EXPECT_FALSE(On(s->m_northFences[0]));
     EXPECT_TRUE(On(s->m_southFences[0]));
     ASSERT_TRUE(Save::LevelInProgress::SaveData.has_value());
+    // The stored record holds the run as its owners had it at completion.
+    const auto stored = Save::Generic::GetRecord<Save::LevelInProgress::Data>("LevelInProgressData");
+    ASSERT_TRUE(stored.has_value());
+    EXPECT_EQ(*stored, *Save::LevelInProgress::SaveData);
     const Vector3 p = arena->transform()->position();
-    EXPECT_EQ(Save::LevelInProgress::SaveData->BattleArenaCoordinates,
-              glm::ivec3(std::floor(p.x), std::floor(p.y), std::floor(p.z)));
+    EXPECT_EQ(stored->BattleArenaCoordinates, glm::ivec3(std::floor(p.x), std::floor(p.y), std::floor(p.z)));
+    EXPECT_EQ(stored->WorldIndex, forest->Index());
+    EXPECT_EQ(stored->LevelIndex, level->Index());
+    EXPECT_GT(stored->WorldIndex, 0);
+    EXPECT_GT(stored->LevelIndex, 0);
+    EXPECT_EQ(stored->DifficultyRoomIndex, DifficultyManager::DifficultyRoomIndex);
+    EXPECT_EQ(stored->Stage, GameManager::Instance()->Stage);
+    EXPECT_GT(hero->MaxHealth, 0.f);
+    EXPECT_EQ(stored->PlayerHealth, hero->Health);
+    EXPECT_EQ(stored->PlayerMaxHealth, hero->MaxHealth);
+    EXPECT_LT(glm::distance(stored->PlayerPosition, hero->transform()->position()), 1e-3f);
+    auto* strategy = dynamic_cast<LevelCreation_Default*>(LevelManager::Instance()->m_levelCreation.get());
+    ASSERT_NE(strategy, nullptr);
+    EXPECT_FALSE(stored->RoomSequence.empty());
+    EXPECT_EQ(stored->RoomSequence, strategy->PredefinedRoomSequence);
+    EXPECT_EQ(stored->LevelCreationRoomIndex, strategy->LevelCreationRoomIndex);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

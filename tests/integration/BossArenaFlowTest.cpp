@@ -28,6 +28,8 @@
 #include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
+#include "ui/Joystick.h"
+#include "ui/UI_Ingame.h"
 
 using engine::GameObject; using engine::Player; using engine::Vector3;
 using RT = LevelRoom::TYPE;
@@ -125,10 +127,9 @@ TEST_F(BossArenaFlow, TheBossCyclesAttacksAndDiesWithItsMinionsThenThePedestalEn
         return std::all_of(minions.begin(), minions.end(), [](const auto& m) { return !m || m->Behaviour()->BehaviourEnabled; });
     }, 100));
 
-    // The pedestal does nothing while the boss lives.
+    // The pedestal does nothing while the boss lives; the hero stays on it.
     Place(hero, pedestal->transform()->position());
     EXPECT_FALSE(pedestal->m_activated);
-    Place(hero, lane + Vector3(0.f, 0.f, -7.f));
 
     // The boss dies: its fighting minions die with it, the gem appears.
     boss->ReceiveDamage(AttackData::GetData(::Team::Ally, 1e7f, 0.f, DamageSourceType::Ranged), false);
@@ -150,11 +151,13 @@ TEST_F(BossArenaFlow, TheBossCyclesAttacksAndDiesWithItsMinionsThenThePedestalEn
     EXPECT_TRUE(gem->m_content->activeSelf());
     EXPECT_TRUE(arena->m_bosses.empty());
 
-    // Touching the pedestal starts the level end once: input off, then the level-end camera.
-    Place(hero, pedestal->transform()->position());
-    ASSERT_TRUE(pedestal->m_activated);
+    // Standing on the pedestal when the gem appears starts the level end once: input off, joystick hidden,
+    // then the level-end camera.
+    ASSERT_TRUE(StepUntil([&] { return pedestal->m_activated; }, 5));
     ASSERT_NE(UserInput::Instance(), nullptr);
     EXPECT_FALSE(UserInput::Instance()->InputEnabled);
+    ASSERT_TRUE(UI_Ingame::Instance() && UI_Ingame::Instance()->Joystick());
+    EXPECT_FALSE(UI_Ingame::Instance()->Joystick()->Content()->activeSelf());
     Player::RunFrames(100);
     ASSERT_NE(IngameCamera::Instance(), nullptr);
     EXPECT_FLOAT_EQ(IngameCamera::Instance()->m_generalSpeed, QuestEndPedestal::kCameraSpeed);

@@ -34,6 +34,7 @@
 #include "menus/LoadingScreen.h"
 #include "engine/EventSystem.h"
 #include "engine/UITestDriver.h"
+#include "ui/IngameMarkers.h"
 #include "ui/UI_Ingame.h"
 #include "RunSetup.h"
 #include "support/EngineTest.h"
@@ -156,6 +157,11 @@ TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     Attributes::CritChance = 0.f;
     Attributes::ShotAccuracy = 1.f;
     Player::RunFrames(60);  // land
+    // The ground marker under the target is made at start and hidden while there is none.
+    TargetIndicator* marker = hero->Detection->m_targetIndicator.get();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->Content(), nullptr);
+    EXPECT_FALSE(marker->Content()->activeSelf());
     // The walk stays in the open world: the battle room's arena is not entered.
     for (auto* trigger : engine::World::FindObjectsOfType<Arena_StartTrigger>(true))
         engine::World::DestroyImmediate(trigger->gameObject());
@@ -186,6 +192,9 @@ TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     ASSERT_TRUE(StepUntil([&] { return model->State == STATE::Attack; }, 20));
     EXPECT_EQ(hero->Detection->NearestCharacter.get(), near);
     ASSERT_TRUE(StepUntil([&] { return !side->m_projectiles.empty(); }, 100));
+    // The marker stands on the ground under the target.
+    EXPECT_TRUE(marker->Content()->activeSelf());
+    EXPECT_LT(Flat(marker->transform()->position(), near->transform()->position()), 0.5f);
     // Turned toward the nearer enemy.
     Vector3 to = near->transform()->position() - hero->transform()->position();
     to.y = 0.f;
@@ -228,6 +237,7 @@ TEST_F(HeroRunFlow, TheHeroWalksStopsAimsAtTheNearestEnemyAndShootsBothDead) {
     EXPECT_EQ(nearHits.size(), 2u);
     const Character* target = hero->Detection->NearestCharacter.get();
     EXPECT_TRUE(target == nullptr || target->Alive);
+    if (!target) EXPECT_FALSE(marker->Content()->activeSelf());
     // Every shot is back on the pool's stack; a freed one is not freed twice.
     GameManager* gm = GameManager::Instance();
     ASSERT_FALSE(shots.empty());
@@ -313,6 +323,11 @@ TEST_F(HeroRunFlow, AJoystickDragWalksTheHeroAndTheReleaseStopsIt) {
     PlayerCharacterIngame* model = hero->CharacterController.get();
     ASSERT_NE(model, nullptr);
     Player::RunFrames(60);  // land
+    // The ground marker under the target is made at start and hidden while there is none.
+    TargetIndicator* marker = hero->Detection->m_targetIndicator.get();
+    ASSERT_NE(marker, nullptr);
+    ASSERT_NE(marker->Content(), nullptr);
+    EXPECT_FALSE(marker->Content()->activeSelf());
     // The walk stays in the open world: the battle room's arena is not entered.
     for (auto* trigger : engine::World::FindObjectsOfType<Arena_StartTrigger>(true))
         engine::World::DestroyImmediate(trigger->gameObject());

@@ -11,6 +11,8 @@
 #include "levels/Arena.h"
 #include "levels/LevelCreation.h"
 #include "levels/LevelGate.h"
+#include "foundation/AudioManager.h"
+#include "foundation/SFX.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelRoom.h"
 #include "levels/LevelTestWorlds.h"
@@ -69,6 +71,10 @@ TEST_F(GameScene, BuildsThreeRoomsWhosePathsGatesAndTriggersWork) {
         LevelRoom* room = lm->m_levelRooms[i];
         EXPECT_EQ(room->ID, expected[i]);
         ASSERT_TRUE(room->Gate);
+        // Each shipped gate has its opening sound.
+        ASSERT_TRUE(room->Gate->m_openSFX) << "room " << i;
+        ASSERT_FALSE(room->Gate->m_openSFX->m_clips.empty());
+        EXPECT_EQ(room->Gate->m_openSFX->m_clips.front().Clip->name(), "GateOpen");
         Vector3 start = room->m_startNode->position();
         Vector3 want = i == 0 ? Vector3(0.f) : lm->m_levelRooms[i - 1]->m_endNode->position();
         EXPECT_NEAR(glm::distance(start, want), 0.f, 1e-4f) << "room " << i;
@@ -106,6 +112,10 @@ TEST_F(GameScene, BuildsThreeRoomsWhosePathsGatesAndTriggersWork) {
     int stage = GameManager::Instance()->Stage;
     Walk(body, 13.f);
     EXPECT_TRUE(lm->m_levelRooms[0]->Gate->m_doorOpened);
+    // The opening was heard: the run's sound manager has played the gate's clip.
+    ASSERT_NE(AudioManager::Instance(), nullptr);
+    const engine::AudioClip* gateClip = lm->m_levelRooms[0]->Gate->m_openSFX->m_clips.front().Clip.get();
+    EXPECT_TRUE(AudioManager::Instance()->m_lastPlayedTimes.count(gateClip->GetInstanceID()));
     EXPECT_FALSE(lm->m_levelRooms[1]->Gate->m_doorOpened);
     EXPECT_EQ(GameManager::Instance()->Stage, stage + 1);
     ASSERT_EQ(lm->m_levelRooms.size(), 4u);
@@ -140,9 +150,10 @@ TEST_F(GameScene, ResumeRecordRebuildsRoomsUpToTheSavedPoint) {
     auto* strategy = dynamic_cast<LevelCreation_Default*>(lm->m_levelCreation.get());
     ASSERT_NE(strategy, nullptr);
     EXPECT_EQ(strategy->LevelCreationRoomIndex, 7);
-    ASSERT_TRUE(Save::LevelInProgress::Hooks().roomSequence);
-    EXPECT_EQ(Save::LevelInProgress::Hooks().roomSequence(), record.RoomSequence);
-    EXPECT_EQ(Save::LevelInProgress::Hooks().levelCreationRoomIndex(), 7);
+    Save::LevelInProgress::Data again;
+    Save::LevelInProgress::Capture(again);
+    EXPECT_EQ(again.RoomSequence, record.RoomSequence);
+    EXPECT_EQ(again.LevelCreationRoomIndex, 7);
 }
 
 TEST_F(GameScene, InvalidResumeRecordIsFlushedAndTheRunStartsFresh) {

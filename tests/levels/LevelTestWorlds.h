@@ -6,6 +6,8 @@
 #include "engine/GameObject.h"
 #include "engine/Scene.h"
 #include "foundation/GameManager.h"
+#include "engine/Audio.h"
+#include "engine/Resources.h"
 #include "levels/Level.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
@@ -30,6 +32,8 @@ inline Level* AddLevel(World* world, const std::string& name, std::vector<LevelR
     g->transform()->SetParent(world->transform());
     Level* level = g->AddComponent<Level>();
     level->Sequence = std::move(sequence);
+    // As every shipped level has: the run's music.
+    level->Music.Clip = engine::Resources::Load<engine::AudioClip>("Audio/Music/Music_World_01");
     g->AddComponent<Quest>()->SceneName = boss;
     world->Levels.push_back(level);
     return level;

@@ -142,6 +142,25 @@ TEST_F(PopupTest, CloseAllDuringAnAnimationEmptiesTheStackAndStaysActiveUntilThe
     EXPECT_FALSE(Shown(b));
 }
 
+TEST_F(PopupTest, CloseAllCancelsAnOpenStillWaitingForTheTopToClose) {
+    Popup* a = MakePopup(manager, "A", appear, disappear);
+    Popup* b = MakePopup(manager, "B", appear, disappear);
+    manager->OpenPopup(a);
+    FramesUntilIdle(manager);
+    // B waits while A plays its closing clip; the close-all drops it.
+    manager->OpenPopup(b);
+    ASSERT_TRUE(manager->PopupActing());
+    ASSERT_NE(manager->TopPopup(), b);
+    manager->CloseAllPopups();
+    FramesUntilIdle(manager);
+    Player::RunFrames(30);
+    EXPECT_TRUE(manager->Popups().empty());
+    EXPECT_FALSE(manager->Active());
+    EXPECT_FALSE(b->IsOpen());
+    EXPECT_FALSE(Shown(b));
+    EXPECT_TRUE(AndroidBackButton::BackButtonPressed.empty());
+}
+
 TEST_F(PopupTest, WhilePausedClipsAreSteppedByRealFrameTime) {
     Popup* a = MakePopup(manager, "A", appear, disappear);
     Time::SetTimeScale(0.f);
