@@ -16,7 +16,8 @@ void LevelInProgress::Data::Skill::Reflect(engine::TypeBuilder<Skill>& t) {
 }
 ENGINE_REGISTER(LevelInProgress::Data::Skill);
 
-void LevelInProgress::Data::Reflect(engine::TypeBuilder<Data>& t) {
+void LevelInProgressData::Reflect(engine::TypeBuilder<LevelInProgressData>& t) {
+    using Data = LevelInProgressData;
     t.field("WorldIndex", &Data::WorldIndex)
         .field("LevelIndex", &Data::LevelIndex)
         .field("RoomSequence", &Data::RoomSequence)
