@@ -1,6 +1,8 @@
 #include "engine/Canvas.h"
 
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 #include "engine/Application.h"
 #include "engine/Log.h"
@@ -99,12 +101,29 @@ void Canvas::PlaceOnScreen() {
 }
 
 namespace {
+enum class LayoutRole : uint8_t { None, Fitter, Group };
+// What a component is to the layout pass: one cast search per dynamic type, then a lookup.
+LayoutRole RoleOf(const Component* c) {
+    static std::unordered_map<const std::type_info*, LayoutRole> roles;
+    const std::type_info* type = &typeid(*c);
+    auto it = roles.find(type);
+    if (it != roles.end()) return it->second;
+    const LayoutRole role = dynamic_cast<const ContentSizeFitter*>(c) ? LayoutRole::Fitter
+                            : dynamic_cast<const LayoutGroup*>(c)     ? LayoutRole::Group
+                                                                      : LayoutRole::None;
+    roles.emplace(type, role);
+    return role;
+}
+
 void Rebuild(RectTransform* r) {
-    for (auto* f : r->GetComponents<ContentSizeFitter>())
-        if (f->enabled()) f->SetLayout();
+    const auto& components = r->gameObject()->components();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (RoleOf(components[i].get()) == LayoutRole::Fitter)
+            if (auto* f = static_cast<ContentSizeFitter*>(components[i].get()); f->enabled()) f->SetLayout();
     r->Apply();
-    for (auto* g : r->GetComponents<LayoutGroup>())
-        if (g->enabled()) g->SetLayout();
+    for (size_t i = 0; i < components.size(); ++i)
+        if (RoleOf(components[i].get()) == LayoutRole::Group)
+            if (auto* g = static_cast<LayoutGroup*>(components[i].get()); g->enabled()) g->SetLayout();
     for (Transform* c : r->transform()->children()) {
         GameObject* g = c->gameObject();
         if (!g->activeSelf()) continue;
