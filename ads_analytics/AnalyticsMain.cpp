@@ -16,6 +16,9 @@ std::string Main::GetUniqueID() {
 
 int Main::GamesStarted() { return Save::Generic::Get<int>("GamesStarted", 0); }
 int Main::GamesFinished() { return Save::Generic::Get<int>("GamesFinished", 0); }
+int Main::SessionCount() { return Save::Generic::Get<int>("SessionCount", 0); }
+int Main::RewardedAdsCompleted() { return Save::Generic::Get<int>("RewardedAdsCompleted", 0); }
+void Main::OnAdCompleted() { Save::Generic::Set<int>("RewardedAdsCompleted", RewardedAdsCompleted() + 1); }
 int Main::TimesMainMenuOpenedLifetime() { return Save::Generic::Get<int>("TimesMainMenuOpened", 0); }
 
 namespace {

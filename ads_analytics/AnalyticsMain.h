@@ -17,6 +17,11 @@ public:
     static int GamesFinished();
     // Local counter "TimesMainMenuOpened" (default 0).
     static int TimesMainMenuOpenedLifetime();
+    // Local counters "SessionCount" (app starts) and "RewardedAdsCompleted" (default 0).
+    static int SessionCount();
+    static int RewardedAdsCompleted();
+    // Counts one completed rewarded ad.
+    static void OnAdCompleted();
     // Counts one opening for the session and for the lifetime.
     static void OnMainMenuOpened();
 };

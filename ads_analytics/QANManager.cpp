@@ -12,6 +12,15 @@ void Manager::FocusEvents::ReportFocusEvent(EVENT) {
     placeholder::NotBuilt("Analytics::QAN::Manager::FocusEvents::ReportFocusEvent");
 }
 
+void Manager::AdEvents::ReportAdEvent(EVENT, AdManager::AdFormat, AdManager::Placement, const std::string&) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::AdEvents::ReportAdEvent");
+}
+
+void Manager::PurchaseEvents::HandlePaidEvent(const std::string&, const std::string&, int, const std::string&,
+                                              const std::string&, const std::string&, const std::string&) {
+    placeholder::NotBuilt("Analytics::QAN::Manager::PurchaseEvents::HandlePaidEvent");
+}
+
 void Manager::ProgressionEvents::ReportProgressionEvent(EVENT, GAMEMODE, RESULT) {
     placeholder::NotBuilt("Analytics::QAN::Manager::ProgressionEvents::ReportProgressionEvent");
 }

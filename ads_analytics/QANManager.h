@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "ads_analytics/AdManager.h"
 #include "economy/ItemData.h"
 
 namespace Analytics::QAN {
@@ -16,6 +17,18 @@ public:
     public:
         enum class EVENT { focus, focus_lost, ping };
         static void ReportFocusEvent(EVENT e);
+    };
+    class AdEvents {
+    public:
+        enum class EVENT { video_started, video_finished, video_stopped, video_aborted };
+        static void ReportAdEvent(EVENT e, AdManager::AdFormat format, AdManager::Placement placement, const std::string& network);
+    };
+    class PurchaseEvents {
+    public:
+        // One paid ad impression.
+        static void HandlePaidEvent(const std::string& adapterId, const std::string& mediationId, int cents,
+                                    const std::string& placementType, const std::string& currencyCode,
+                                    const std::string& precision, const std::string& placementId);
     };
     class ProgressionEvents {
     public:

@@ -12,6 +12,7 @@
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/Time.h"
+#include "platform/ads/MobileAds.h"
 
 namespace {
 void Usage() {
@@ -26,6 +27,7 @@ void Usage() {
         "  --realtime         pace frames to the wall clock\n"
         "  --platform P       android, ios, editor or windows-editor (default android)\n"
         "  --quiet            print errors only\n"
+        "  --ads BEHAVIOUR    what ads do: complete (default), skip, fail or nofill\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
 }
@@ -89,6 +91,11 @@ int main(int argc, char** argv) {
             else if (p == "windows-editor") engine::Application::SetPlatform(engine::RuntimePlatform::WindowsEditor);
             else {
                 std::fprintf(stderr, "arvelle: unknown platform %s\n", p.c_str());
+                return 2;
+            }
+        } else if (a == "--ads") {
+            if (!platform::ads::MobileAds::UseBehaviour(next("--ads"))) {
+                std::fprintf(stderr, "arvelle: --ads takes complete, skip, fail or nofill\n");
                 return 2;
             }
         } else if (a == "--quiet") {
