@@ -50,7 +50,7 @@ public:
     // the main placement, the callback names the one asked for.
     virtual void ShowAd(AdResultCallback resultCallback, const std::string& alternativeAdPlacement);
     virtual void StartFetching();
-    void UnsubscribeFromEvents();
+    virtual void UnsubscribeFromEvents();
 
     void AddAlternativePlacement(const std::string& placementId);
     bool ContainsPlacement(const std::string& placementId) const;

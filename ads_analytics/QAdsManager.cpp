@@ -113,6 +113,60 @@ void QAdsManager::ShowDefault(bool rewarded, AdResultCallback resultCallback) {
     ShowAd(placement.value_or(""), std::move(resultCallback));
 }
 
+bool QAdsManager::SetNewBannerPosition(BannerPosition position) {
+    if (!Service()) return false;
+    S().lastBannerPosition = position;
+    const auto services = S().mediationsList;
+    for (const auto& service : services) service->SetBannerPosition(position);
+    return true;
+}
+
+void QAdsManager::ShowBanner(AdResultCallback resultCallback, BannerPosition position) {
+    QMXAdsService* service = Service();
+    if (!service) {
+        Answer(resultCallback, "");
+        return;
+    }
+    SetNewBannerPosition(position);
+    ShowAd(service->DefaultBannerPlacement().value_or(""), std::move(resultCallback));
+}
+
+void QAdsManager::ShowBanner(const std::string& placementId, AdResultCallback resultCallback, BannerPosition position) {
+    SetNewBannerPosition(position);
+    ShowAd(placementId, std::move(resultCallback));
+}
+
+void QAdsManager::ShowBanner(const std::string& placementId, AdResultCallback resultCallback) {
+    ShowAd(placementId, std::move(resultCallback));
+}
+
+bool QAdsManager::ShowBannerPersistent(const std::string& placementId, BannerPosition position) {
+    QMXAdsService* service = Service();
+    if (!service) return false;
+    service->ShowBannerPersistent(placementId, position);
+    return true;
+}
+
+void QAdsManager::HideBanner(const std::string& placementId) {
+    if (!Service()) {
+        QLog::LogWarning(LogPrefix(), "AdsManagerIsNotInitialized");
+        return;
+    }
+    // A banner that is up is not ready to show.
+    const auto services = S().mediationsList;
+    for (const auto& service : services)
+        if (!service->CanShowAd(placementId)) service->HideBanner(placementId);
+}
+
+void QAdsManager::HideBanner() {
+    QMXAdsService* service = Service();
+    if (!service) {
+        QLog::LogWarning(LogPrefix(), "AdsManagerIsNotInitialized");
+        return;
+    }
+    HideBanner(service->DefaultBannerPlacement().value_or(""));
+}
+
 void QAdsManager::RegisterAlternativeMediation(std::shared_ptr<QMXAdsService> service) {
     if (!service) return;
     State& s = S();

@@ -40,6 +40,15 @@ public:
     static void ShowRewarded(const std::string& placementId, AdResultCallback resultCallback);
     static void ShowRewarded(AdResultCallback resultCallback);
 
+    // Banners. Without the main service: false, Failed from "QMX" at once, or a warning.
+    static bool SetNewBannerPosition(BannerPosition position);
+    static void ShowBanner(AdResultCallback resultCallback, BannerPosition position);
+    static void ShowBanner(const std::string& placementId, AdResultCallback resultCallback, BannerPosition position);
+    static void ShowBanner(const std::string& placementId, AdResultCallback resultCallback);
+    static bool ShowBannerPersistent(const std::string& placementId, BannerPosition position);
+    static void HideBanner(const std::string& placementId);
+    static void HideBanner();
+
     static void RegisterAlternativeMediation(std::shared_ptr<QMXAdsService> service);
 
     // The main service, or null before Init.

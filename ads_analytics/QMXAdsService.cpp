@@ -182,6 +182,36 @@ void QMXAdsService::ShowAd(const std::string& placementId, AdResultCallback resu
     ActionExtensionMethods::Dispatch(resultCallback, AdManagerCallback(mediation->MediationId(), placementId, AdResult::Failed));
 }
 
+void QMXAdsService::ShowBannerPersistent(const std::optional<std::string>& placementId, BannerPosition position) {
+    SetBannerPosition(position);
+    const bool canShow = placementId && CanShowAd(*placementId);
+    const std::string texts[] = {placementId.value_or(""), canShow ? "True" : "False"};
+    QLog::Log(LogPrefix(), QLogs::Format("Try show ad {0} {1}", texts, 2));
+    if (!canShow) return;
+    QLog::Log(LogPrefix(), "Show Banner Persistent " + *placementId);
+    std::shared_ptr<AdManagerBase> manager;
+    for (const auto& [id, m] : ads)
+        if (id == GetMainPlacementId(*placementId)) manager = m;
+    if (auto banner = std::dynamic_pointer_cast<AdManagerBanner>(manager)) {
+        banner->SetTryShowBannerPersistent(true);
+        banner->ShowAd(nullptr, *placementId);
+        return;
+    }
+    QLog::LogError(LogPrefix(), "Try show banner ad " + *placementId + " with is not a banner ad");
+}
+
+void QMXAdsService::HideBanner(const std::string& placementId) {
+    std::shared_ptr<AdManagerBase> manager;
+    for (const auto& [id, m] : ads)
+        if (id == GetMainPlacementId(placementId)) manager = m;
+    if (!manager) return;
+    if (auto banner = std::dynamic_pointer_cast<AdManagerBanner>(manager)) {
+        banner->HideBanner();
+        return;
+    }
+    QLog::LogError(LogPrefix(), " Try show banner ad " + placementId + " with is not a banner ad");
+}
+
 bool QMXAdsService::CanFetchRewardedAd(const std::string& placementId) {
     if (std::find(rewardedAdsQueue.begin(), rewardedAdsQueue.end(), placementId) == rewardedAdsQueue.end())
         rewardedAdsQueue.push_back(placementId);

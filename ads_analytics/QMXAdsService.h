@@ -49,6 +49,9 @@ public:
     void HandleAdFetch(const AdsManagerFetchCallbackData& data) { OnAdFetch.Invoke(data); }
 
     void SetBannerPosition(BannerPosition position) { mediation->SetBannerPosition(position); }
+    // Asks the placement's banner manager to keep its banner up; nothing when it cannot show now.
+    void ShowBannerPersistent(const std::optional<std::string>& placementId, BannerPosition position);
+    void HideBanner(const std::string& placementId);
 
     // The rewarded fetch queue: only its head fetches.
     bool CanFetchRewardedAd(const std::string& placementId);

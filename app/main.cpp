@@ -26,6 +26,7 @@
 #include "platform/backend/WebRequest.h"
 #include "platform/remote_config/RemoteConfigClient.h"
 #include "services/Server.h"
+#include "platform/ads/MobileAds.h"
 
 namespace {
 void Usage(std::FILE* out = stdout) {
@@ -47,6 +48,7 @@ void Usage(std::FILE* out = stdout) {
         "  --services URL     use running local services (arvelle-services) instead of starting them\n"
         "                     in this process (default: embedded, data in the data folder's services/)\n"
         "  --quiet            print errors only\n"
+        "  --ads BEHAVIOUR    what ads do: complete (default), skip, fail or nofill\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
     std::printf("%s", arvelle::DeviceOptionsUsage());
@@ -191,6 +193,11 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--services") {
             servicesUrl = next("--services");
+        } else if (a == "--ads") {
+            if (!platform::ads::MobileAds::UseBehaviour(next("--ads"))) {
+                std::fprintf(stderr, "arvelle: --ads takes complete, skip, fail or nofill\n");
+                return 2;
+            }
         } else if (a == "--quiet") {
             engine::Debug::SetPrintLevel(engine::LogType::Error);
         } else if (a == "--check-content") {

@@ -131,8 +131,8 @@ TEST_F(AdsFacadeTest, PlacementDataIsFoundByExactIdOrByType) {
     EXPECT_EQ(config.GetPlacementData("Rewarded"), nullptr);
     EXPECT_EQ(config.GetPlacementData(PlacementType::Banner), nullptr);
     EXPECT_EQ(errors, (std::vector<std::string>{
-                          "[AdsProviderConfig] Placement data for Rewarded not found! Make sure it's set in config file!",
-                          "[AdsProviderConfig] Placement data with type Banner not found! Make sure it's set in config file!"}));
+                          "[AdMobProviderConfig] Placement data for Rewarded not found! Make sure it's set in config file!",
+                          "[AdMobProviderConfig] Placement data with type Banner not found! Make sure it's set in config file!"}));
     engine::Application::SetPlatform(RuntimePlatform::IPhonePlayer);
     EXPECT_EQ(config.GetPlacementData("rewarded")->AppId(), "arvelle-ios-rewarded");
 }

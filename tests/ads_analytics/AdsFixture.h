@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "ads_analytics/AdMobProviderConfig.h"
 #include "ads_analytics/AdsManagerConfig.h"
 #include "ads_analytics/AdsProviderConfig.h"
 #include "ads_analytics/AdsService.h"
@@ -193,9 +194,10 @@ protected:
 using Placements = std::vector<std::tuple<std::string, QMX::PlacementType, std::string>>;
 
 // A provider asset made in the test, for placement lists the shipped one does not have
-// (placement id, type, Android ad unit). Under the shipped asset's id "AdsProviderConfig" it takes that asset's place.
+// (placement id, type, Android ad unit). Under the id "AdsProviderConfig" it takes the shipped asset's place.
 inline QMX::AdsProviderConfig* AddProviderConfig(std::vector<std::unique_ptr<QMX::AdsProviderConfig>>& owned,
                                                  const std::string& configId, const std::string& name, const Placements& placements) {
+    if (configId == "AdsProviderConfig") QMX::QConfigs::TryRemoveConfigs<QMX::AdMobProviderConfig>();
     auto config = std::make_unique<QMX::AdsProviderConfig>();
     config->set_name(name);
     config->ApplyJson("{\"configId\":\"" + configId + "\"}");
