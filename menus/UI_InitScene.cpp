@@ -71,7 +71,8 @@ void UI_InitScene::OnConnectionFailed(std::function<void()> retryAction) {
     Popup_ConnectionFailed* popup = screen ? screen->m_popupConnectionFailed.get() : nullptr;
     if (!screen || !popup || !screen->m_popupManager) {
         if (UI_Generic* overlay = UI_Generic::Instance()) overlay->OnConnectionFailed(std::move(retryAction));
-        else engine::Debug::LogError("No start-up screen or overlay to retry a failed request");
+        // Between scenes, or in a run without the overlay: nobody can be asked to retry.
+        else engine::Debug::LogWarning("No start-up screen or overlay to retry a failed request; it is dropped");
         return;
     }
     popup->AddRetryAction(std::move(retryAction));

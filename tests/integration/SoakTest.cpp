@@ -15,8 +15,6 @@
 
 #include "app/CampaignRun.h"
 #include "app/RunWatchdog.h"
-#include "combat/Character.h"
-#include "foundation/GameManager.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
 #include "engine/Resources.h"
@@ -33,9 +31,6 @@ constexpr int64_t kFrameCap = 60 * 60 * 60;
 struct Outcome {
     int result = -1;  // RunSummary::Result, or -1 when the child died
     int errors = 0;
-    // Stalled in the boss room with the boss beaten: the known gap of the end pedestal, which leaves
-    // some runs without an end until it is fixed. Take this out with the fix; any other stall fails.
-    bool pedestalGap = false;
     char firstError[400] = {};
 };
 
@@ -53,12 +48,8 @@ struct Outcome {
         out.result = static_cast<int>(run.result);
         out.errors = static_cast<int>(data.errors.size());
         if (!data.errors.empty()) std::strncpy(out.firstError, data.errors.front().c_str(), sizeof out.firstError - 1);
-        if (run.result == arvelle::RunSummary::Result::Stalled) {
+        if (run.result == arvelle::RunSummary::Result::Stalled)
             std::strncpy(out.firstError, run.stopReport.c_str(), sizeof out.firstError - 1);
-            bool enemies = false;
-            for (const Character* c : engine::World::FindObjectsOfType<Character>()) enemies |= c->Alive && !c->IsPlayer;
-            out.pedestalGap = GameManager::SceneMode() == GameManager::SCENEMODE::Quest && !enemies;
-        }
     }
     [[maybe_unused]] auto written = write(fd, &out, sizeof out);
     _exit(0);
@@ -120,10 +111,8 @@ TEST_F(SlowSoak, EveryLevelEndsCleanlyForFortySeeds) {
                                  " seed " + std::to_string(it->job.seed);
         const auto result = static_cast<arvelle::RunSummary::Result>(out.result);
         const bool ended = result == arvelle::RunSummary::Result::Completed || result == arvelle::RunSummary::Result::GameOver;
-        const bool known = result == arvelle::RunSummary::Result::Stalled && out.pedestalGap;
         ++tally[out.result < 0 ? "crashed" : arvelle::ResultName(result)];
         if (out.result < 0) failures.push_back(name + ": the run crashed");
-        else if (known) std::printf("%s: stopped by the watchdog in the boss room after the boss fell (known)\n", name.c_str());
         else if (!ended) failures.push_back(name + ": " + arvelle::ResultName(result) + "\n" + out.firstError);
         else if (out.errors > 0) failures.push_back(name + ": " + std::to_string(out.errors) + " errors, the first: " + out.firstError);
         running.erase(it);
