@@ -116,14 +116,15 @@ AnalyticsEventData QANAnalyticsService::GetQANConvertedParameters(const Analytic
 
 nlohmann::json QANAnalyticsService::ToLibraryParameters(const AnalyticsEventData& data) {
     nlohmann::json out = nlohmann::json::object();
-    for (const auto& [key, value] : data) {
+    for (const auto& entry : data) {
+        const auto& key = entry.first;
         std::visit(
             [&](const auto& v) {
                 using T = std::decay_t<decltype(v)>;
                 if constexpr (std::is_same_v<T, std::monostate>) out[key] = nullptr;
                 else out[key] = v;
             },
-            value);
+            entry.second);
     }
     return out;
 }
