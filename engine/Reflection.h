@@ -3,7 +3,9 @@
 // its editor-set fields and its named operations once; loaders, clones and
 // the JSON image of a record all read that table.
 #include <array>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -160,13 +162,35 @@ struct Codec<T, std::enable_if_t<std::is_arithmetic_v<T>>> {
             if (j.is_boolean()) out = j.get<bool>();
             else if (j.is_number()) out = j.get<double>() != 0;
             else ctx.Error("expected a boolean");
+        } else if (j.is_number()) {
+            if (!InRange(j)) ctx.Error("number out of range");
+            else out = j.get<T>();
+        } else if (j.is_boolean()) {
+            out = static_cast<T>(j.get<bool>());
         } else {
-            if (j.is_number()) out = j.get<T>();
-            else if (j.is_boolean()) out = static_cast<T>(j.get<bool>());
-            else ctx.Error("expected a number");
+            ctx.Error("expected a number");
         }
     }
     static Json Write(const T& v, SaveContext&) { return v; }
+
+private:
+    // Whether the number converts to T without leaving its range (a float past it would be undefined).
+    static bool InRange(const Json& j) {
+        using L = std::numeric_limits<T>;
+        if constexpr (std::is_floating_point_v<T>) {
+            const double d = j.get<double>();
+            return !std::isfinite(d) || std::abs(d) <= static_cast<double>(L::max());
+        } else if (j.is_number_float()) {
+            const double d = j.get<double>();
+            return d >= static_cast<double>(L::lowest()) && d < static_cast<double>(L::max()) + 1.0;
+        } else if (j.is_number_unsigned()) {
+            return j.get<uint64_t>() <= static_cast<uint64_t>(L::max());
+        } else {
+            const int64_t i = j.get<int64_t>();
+            if constexpr (std::is_unsigned_v<T>) return i >= 0 && static_cast<uint64_t>(i) <= static_cast<uint64_t>(L::max());
+            else return i >= static_cast<int64_t>(L::lowest()) && i <= static_cast<int64_t>(L::max());
+        }
+    }
 };
 
 template <class T>

@@ -185,6 +185,25 @@ TEST_F(Scenes, OverwriteFromJsonChangesOnlyTheNamedFields) {
     EXPECT_EQ(image["m_values"], Json::array({1, 2}));
 }
 
+TEST_F(Scenes, NumbersOutsideAFieldsRangeAreRefusedAndTheFieldKept) {
+    GameObject* g = GameObject::Create("G");
+    auto* h = g->AddComponent<Holder>();
+    h->m_count = 5;
+    h->m_speed = 1.f;
+    for (const char* text : {R"({"m_count": 5.3e41})", R"({"m_count": -3e9})", R"({"m_count": 4294967296})",
+                             R"({"m_count": 18446744073709551615})", R"({"m_speed": 1e300})"}) {
+        std::string error;
+        EXPECT_FALSE(JsonUtility::FromJsonOverwrite(text, h, &error)) << text;
+        EXPECT_NE(error.find("number out of range"), std::string::npos) << text << ": " << error;
+    }
+    EXPECT_EQ(h->m_count, 5);
+    EXPECT_FLOAT_EQ(h->m_speed, 1.f);
+    std::string error;
+    ASSERT_TRUE(JsonUtility::FromJsonOverwrite(R"({"m_count": -2147483648, "m_speed": -2.5})", h, &error)) << error;
+    EXPECT_EQ(h->m_count, -2147483648);
+    EXPECT_FLOAT_EQ(h->m_speed, -2.5f);
+}
+
 TEST_F(Scenes, BrokenFilesGiveErrorsNamingTheFileAndFieldNeverACrash) {
     SceneManager::LoadScene("Broken");
     auto joined = [&] {
