@@ -5,3 +5,5 @@
 void UI_MainMenu_Page_Store::SetScrollRectVertical(float) {
     placeholder::NotBuilt("UI_MainMenu_Page_Store::SetScrollRectVertical");
 }
+
+ENGINE_REGISTER(UI_MainMenu_Page_Store);

@@ -1,0 +1,3 @@
+#include "menus/Popup_EnergyRefill.h"
+
+ENGINE_REGISTER(Popup_EnergyRefill);

@@ -1,0 +1,3 @@
+#include "menus/Popup_GauntletView.h"
+
+ENGINE_REGISTER(Popup_GauntletView);

@@ -1,0 +1,3 @@
+#include "menus/Popup_InfiniteMode.h"
+
+ENGINE_REGISTER(Popup_InfiniteMode);
