@@ -66,8 +66,9 @@ TEST(RandomDraws, RangesFollowTheEngineRulesAndOneSeedFixesEveryStream) {
     EXPECT_EQ(Random::Range(5, 5), 5);
     EXPECT_EQ(Random::Range(5, 2), 5);
 
-    uint32_t streamSeed = 0;
-    RandomSeed::RegisterReseed("test-stream", [&](uint32_t s) { streamSeed = s; });
+    // The reseed hook stays registered after this test: it must not point into its frame.
+    static uint32_t streamSeed = 0;
+    RandomSeed::RegisterReseed("test-stream", [](uint32_t s) { streamSeed = s; });
     RandomSeed::SetProgramSeed(7);
     uint32_t first = streamSeed;
     float a = Random::value();
