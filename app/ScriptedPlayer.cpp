@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ads_analytics/AdManager.h"
 #include "combat/Enemy.h"
 #include "combat/QuestBoss.h"
 #include "engine/Application.h"
@@ -21,6 +22,7 @@
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_LevelUp.h"
+#include "ui/UI_Generic.h"
 
 using engine::Input;
 using engine::Vector2;
@@ -113,8 +115,7 @@ bool ScriptedPlayer::HandlePopups() {
     }
     if (m_tapCooldown > 0 || end) return true;
     if (revive) {
-        engine::Transform* decline = revive->transform()->Find("Content/DeclineButton");
-        TapElement(decline ? decline->gameObject() : nullptr);
+        HandleRevive(revive);
     } else if (levelUp) {
         if (!levelUp->AllowSelect() || levelUp->SkillButtons().empty()) return true;
         Button_Skill* first = levelUp->SkillButtons().front().get();
@@ -123,6 +124,29 @@ bool ScriptedPlayer::HandlePopups() {
         TapElement(tapCatcher->gameObject());
     }
     return true;
+}
+
+void ScriptedPlayer::HandleRevive(Popup_Continue* revive) {
+    auto tap = [this, revive](const char* path) {
+        engine::Transform* button = revive->transform()->Find(path);
+        TapElement(button ? button->gameObject() : nullptr);
+    };
+    if (m_reviveChoice == ReviveChoice::Ad && !m_adRequested) {
+        // Tapped until the ad is on its way: a tap during the popup's opening clip is ignored.
+        if (AdManager::RewardedPending()) m_adRequested = true;
+        else tap("Content/AdButton");
+        return;
+    }
+    if (AdManager::RewardedPending()) return;
+    if (UI_Generic* overlay = UI_Generic::Instance()) {
+        ::Popup_AdFailed* notice = overlay->Popup_AdFailed();
+        if (notice && notice->IsOpen()) {
+            engine::Transform* confirm = notice->transform()->Find("Content/ConfirmButton");
+            if (TapElement(confirm ? confirm->gameObject() : nullptr)) ++m_adFailedNotices;
+            return;
+        }
+    }
+    tap("Content/DeclineButton");
 }
 
 Vector3 ScriptedPlayer::Steer(const Vector3& from, const Vector3& target) const {
