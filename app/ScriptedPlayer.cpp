@@ -113,6 +113,8 @@ bool ScriptedPlayer::HandlePopups() {
         Release();
         return true;
     }
+    // A request lives only until the SDK answers, often within the tap's cooldown: look before waiting.
+    if (revive && (AdManager::RewardedPending() || AdFailedNotice())) m_adRequested = true;
     if (m_tapCooldown > 0 || end) return true;
     if (revive) {
         HandleRevive(revive);
@@ -126,27 +128,23 @@ bool ScriptedPlayer::HandlePopups() {
     return true;
 }
 
+Popup_AdFailed* ScriptedPlayer::AdFailedNotice() const {
+    UI_Generic* overlay = UI_Generic::Instance();
+    Popup_AdFailed* notice = overlay ? overlay->Popup_AdFailed() : nullptr;
+    return notice && notice->IsOpen() ? notice : nullptr;
+}
+
 void ScriptedPlayer::HandleRevive(Popup_Continue* revive) {
-    auto tap = [this, revive](const char* path) {
-        engine::Transform* button = revive->transform()->Find(path);
-        TapElement(button ? button->gameObject() : nullptr);
-    };
-    if (m_reviveChoice == ReviveChoice::Ad && !m_adRequested) {
-        // Tapped until the ad is on its way: a tap during the popup's opening clip is ignored.
-        if (AdManager::RewardedPending()) m_adRequested = true;
-        else tap("Content/AdButton");
+    if (AdManager::RewardedPending()) return;  // the ad is showing
+    if (Popup_AdFailed* notice = AdFailedNotice()) {
+        engine::Transform* confirm = notice->transform()->Find("Content/ConfirmButton");
+        if (TapElement(confirm ? confirm->gameObject() : nullptr)) ++m_adFailedNotices;
         return;
     }
-    if (AdManager::RewardedPending()) return;
-    if (UI_Generic* overlay = UI_Generic::Instance()) {
-        ::Popup_AdFailed* notice = overlay->Popup_AdFailed();
-        if (notice && notice->IsOpen()) {
-            engine::Transform* confirm = notice->transform()->Find("Content/ConfirmButton");
-            if (TapElement(confirm ? confirm->gameObject() : nullptr)) ++m_adFailedNotices;
-            return;
-        }
-    }
-    tap("Content/DeclineButton");
+    // The ad until it was asked for (a tap during the popup's opening clip is ignored), then the decline.
+    const bool ad = m_reviveChoice == ReviveChoice::Ad && !m_adRequested;
+    engine::Transform* button = revive->transform()->Find(ad ? "Content/AdButton" : "Content/DeclineButton");
+    TapElement(button ? button->gameObject() : nullptr);
 }
 
 Vector3 ScriptedPlayer::Steer(const Vector3& from, const Vector3& target) const {

@@ -10,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+class Popup_AdFailed;
 class Popup_Continue;
 class Popup_LevelEnd;
 class Popup_LevelUp;
@@ -39,6 +40,8 @@ private:
     bool HandlePopups();
     // The revive offer: the ad once when chosen (its failure notice confirmed), then the decline.
     void HandleRevive(Popup_Continue* revive);
+    // The overlay's ad-failed notice when it is open.
+    Popup_AdFailed* AdFailedNotice() const;
     // Looks the popups up again, a few times a second, while any is missing.
     void FindPopups();
     // Taps an interface element over two frames; returns false when it has no screen point.

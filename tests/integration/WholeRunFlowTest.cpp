@@ -127,8 +127,8 @@ INSTANTIATE_TEST_SUITE_P(Seed, SlowWholeRunFall, ::testing::Values(4u));
 }  // namespace
 
 // The fallen hero asks for the rewarded ad of the revive offer (the SDK stand-in answers on its own thread):
-// a completed ad revives the run once; a failed one shows the ad-failed notice, grants nothing, and the
-// player declines into the game over.
+// a completed ad revives the run once; an ad whose show fails ends as skipped and one that is not there
+// shows the ad-failed notice; neither grants anything, and the player declines into the game over.
 class SlowWholeRunAdRevive : public SlowWholeRun {
 protected:
     void TearDown() override {
@@ -146,7 +146,7 @@ TEST_P(SlowWholeRunAdRevive, ARevivePaidWithARewardedAd) {
         bool revived;
         int rewarded, notices;
     };
-    for (const Case c : {Case{"complete", true, 1, 0}, Case{"fail", false, 0, 1}}) {
+    for (const Case c : {Case{"complete", true, 1, 0}, Case{"fail", false, 0, 0}, Case{"nofill", false, 0, 1}}) {
         SCOPED_TRACE(c.behaviour);
         engine::EngineReset::ResetAll();
         Reset();
@@ -180,7 +180,7 @@ TEST_P(SlowWholeRunAdRevive, ARevivePaidWithARewardedAd) {
 
         ASSERT_TRUE(run.result == arvelle::RunSummary::Result::Completed ||
                     run.result == arvelle::RunSummary::Result::GameOver)
-            << arvelle::ResultName(run.result);
+            << arvelle::ResultName(run.result) << ", " << run.adFailedNotices << " ad-failed notices confirmed";
         EXPECT_EQ(revived, c.revived);
         if (!c.revived) {
             EXPECT_EQ(run.result, arvelle::RunSummary::Result::GameOver);
