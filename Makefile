@@ -51,10 +51,10 @@ test: build-debug build-release
 	@ctest --preset debug -j $(JOBS) -LE slow
 	@ctest --preset release -j $(JOBS) -L slow --no-tests=ignore
 
-# The tests that use threads (the services, the web request and the backend client),
-# built and run with the thread sanitizer.
-TSAN_TARGETS = services_tests platform_tests
-TSAN_TESTS = ServerTest|BackendClientTest
+# The tests that use threads (the services, the web request, the backend client and the
+# ad-mediation SDK's callbacks), built and run with the thread sanitizer.
+TSAN_TARGETS = services_tests platform_tests ads_analytics_tests
+TSAN_TESTS = ServerTest|BackendClientTest|AdMobMediationTest|AdMobBannerTest
 tsan: configure-tsan
 	@cmake --build --preset tsan -j $(JOBS) --target $(TSAN_TARGETS)
 	@ctest --preset tsan -j $(JOBS) -R '$(TSAN_TESTS)'

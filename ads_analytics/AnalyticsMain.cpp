@@ -60,24 +60,24 @@ const std::optional<std::string>& Main::AXGroup() { return s_axGroup; }
 bool Main::TutorialPlayedThisSession() { return s_tutorialPlayed; }
 int Main::TimesMainMenuOpenedThisSession() { return s_timesMainMenuOpenedSession; }
 
-int Main::SessionCount() { return GetInt("SessionCount"); }
-void Main::SetSessionCount(int v) { SetInt("SessionCount", v); }
-int Main::GamesStarted() { return GetInt("GamesStarted"); }
-void Main::SetGamesStarted(int v) { SetInt("GamesStarted", v); }
-int Main::GamesFinished() { return GetInt("GamesFinished"); }
-void Main::SetGamesFinished(int v) { SetInt("GamesFinished", v); }
-int Main::TimesMainMenuOpenedLifetime() { return GetInt("TimesMainMenuOpened"); }
-void Main::SetTimesMainMenuOpenedLifetime(int v) { SetInt("TimesMainMenuOpened", v); }
-int Main::RewardedAdsCompleted() { return GetInt("RewardedAdsCompleted"); }
-void Main::SetRewardedAdsCompleted(int v) { SetInt("RewardedAdsCompleted", v); }
-bool Main::HasOpenedALootBox() { return GetBool("HasOpenedALootBox"); }
-void Main::SetHasOpenedALootBox(bool v) { SetBool("HasOpenedALootBox", v); }
-bool Main::HasViewedAGear() { return GetBool("HasViewedAGear"); }
-void Main::SetHasViewedAGear(bool v) { SetBool("HasViewedAGear", v); }
-bool Main::HasUpgradedAGear() { return GetBool("HasUpgradedAGear"); }
-void Main::SetHasUpgradedAGear(bool v) { SetBool("HasUpgradedAGear", v); }
+int Main::SessionCount() { return GetInt(Save::Keys::SessionCount); }
+void Main::SetSessionCount(int v) { SetInt(Save::Keys::SessionCount, v); }
+int Main::GamesStarted() { return GetInt(Save::Keys::GamesStarted); }
+void Main::SetGamesStarted(int v) { SetInt(Save::Keys::GamesStarted, v); }
+int Main::GamesFinished() { return GetInt(Save::Keys::GamesFinished); }
+void Main::SetGamesFinished(int v) { SetInt(Save::Keys::GamesFinished, v); }
+int Main::TimesMainMenuOpenedLifetime() { return GetInt(Save::Keys::TimesMainMenuOpened); }
+void Main::SetTimesMainMenuOpenedLifetime(int v) { SetInt(Save::Keys::TimesMainMenuOpened, v); }
+int Main::RewardedAdsCompleted() { return GetInt(Save::Keys::RewardedAdsCompleted); }
+void Main::SetRewardedAdsCompleted(int v) { SetInt(Save::Keys::RewardedAdsCompleted, v); }
+bool Main::HasOpenedALootBox() { return GetBool(Save::Keys::HasOpenedALootBox); }
+void Main::SetHasOpenedALootBox(bool v) { SetBool(Save::Keys::HasOpenedALootBox, v); }
+bool Main::HasViewedAGear() { return GetBool(Save::Keys::HasViewedAGear); }
+void Main::SetHasViewedAGear(bool v) { SetBool(Save::Keys::HasViewedAGear, v); }
+bool Main::HasUpgradedAGear() { return GetBool(Save::Keys::HasUpgradedAGear); }
+void Main::SetHasUpgradedAGear(bool v) { SetBool(Save::Keys::HasUpgradedAGear, v); }
 
-int64_t Main::FirstLoginTime() { return TimeManager::GetTimeStamp("FirstLoginTime"); }
-int64_t Main::MostRecentLoginTime() { return TimeManager::GetTimeStamp("MostRecentLoginTime"); }
+int64_t Main::FirstLoginTime() { return TimeManager::GetTimeStamp(Save::Keys::FirstLoginTime); }
+int64_t Main::MostRecentLoginTime() { return TimeManager::GetTimeStamp(Save::Keys::MostRecentLoginTime); }
 
 }  // namespace Analytics

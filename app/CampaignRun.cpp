@@ -173,7 +173,8 @@ bool StartCampaignRun(int worldNumber, int levelNumber) {
     return true;
 }
 
-RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds) {
+RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds,
+                           ScriptedPlayer::ReviveChoice revive) {
     RunSummary summary;
     RunLog log(summary, print);
     // A scene that does not load ends the run at once: what is left of it cannot be played.
@@ -190,7 +191,7 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, 
     if (print)
         std::printf("run: world %d level %d (%s)\n", world, level,
                     WorldManager::Level() ? WorldManager::Level()->ID().c_str() : "?");
-    ScriptedPlayer player;
+    ScriptedPlayer player(revive);
     RunWatchdog watchdog(watchdogSeconds);
     const double start = engine::Time::timeAsDouble();
     int64_t endFrames = 0;
@@ -219,6 +220,7 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, 
     if (summary.result == RunSummary::Result::NotStarted) summary.result = RunSummary::Result::FrameCap;
     summary.simulatedSeconds = engine::Time::timeAsDouble() - start;
     summary.lootGranted = Loot::Granted();
+    summary.adFailedNotices = player.AdFailedNotices();
     for (const ItemData& entry : Loot::Current)
         summary.loot.emplace_back(entry.Item ? entry.Item->ID() : std::string("?"), entry.Quantity);
     if (print) {

@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/ScriptedPlayer.h"
+
 class LevelRoom;
 
 namespace arvelle {
@@ -23,6 +25,8 @@ struct RunSummary {
     // Item ID and quantity of the run's loot bag at the end.
     std::vector<std::pair<std::string, int>> loot;
     bool lootGranted = false;
+    // Ad-failed notices the scripted player confirmed.
+    int adFailedNotices = 0;
     // Why a stalled or failed run stopped: the watchdog's report or the scene that did not load.
     std::string stopReport;
 };
@@ -36,7 +40,8 @@ bool StartCampaignRun(int world, int level);
 
 // Starts the run and plays it to its end or maxFrames; each step printed when print is set.
 // The watchdog stops a run without progress for watchdogSeconds of simulated time (0: never).
-RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds = 0);
+RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds = 0,
+                           ScriptedPlayer::ReviveChoice revive = ScriptedPlayer::ReviveChoice::Decline);
 
 // The room whose stretch along z holds the hero, or null.
 LevelRoom* HeroRoom();

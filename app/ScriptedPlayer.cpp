@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "ads_analytics/AdManager.h"
 #include "combat/Enemy.h"
 #include "combat/QuestBoss.h"
 #include "engine/Application.h"
@@ -21,6 +22,7 @@
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_LevelUp.h"
+#include "ui/UI_Generic.h"
 
 using engine::Input;
 using engine::Vector2;
@@ -111,10 +113,11 @@ bool ScriptedPlayer::HandlePopups() {
         Release();
         return true;
     }
+    // A request lives only until the SDK answers, often within the tap's cooldown: look before waiting.
+    if (revive && (AdManager::RewardedPending() || AdFailedNotice())) m_adRequested = true;
     if (m_tapCooldown > 0 || end) return true;
     if (revive) {
-        engine::Transform* decline = revive->transform()->Find("Content/DeclineButton");
-        TapElement(decline ? decline->gameObject() : nullptr);
+        HandleRevive(revive);
     } else if (levelUp) {
         if (!levelUp->AllowSelect() || levelUp->SkillButtons().empty()) return true;
         Button_Skill* first = levelUp->SkillButtons().front().get();
@@ -123,6 +126,25 @@ bool ScriptedPlayer::HandlePopups() {
         TapElement(tapCatcher->gameObject());
     }
     return true;
+}
+
+Popup_AdFailed* ScriptedPlayer::AdFailedNotice() const {
+    UI_Generic* overlay = UI_Generic::Instance();
+    Popup_AdFailed* notice = overlay ? overlay->Popup_AdFailed() : nullptr;
+    return notice && notice->IsOpen() ? notice : nullptr;
+}
+
+void ScriptedPlayer::HandleRevive(Popup_Continue* revive) {
+    if (AdManager::RewardedPending()) return;  // the ad is showing
+    if (Popup_AdFailed* notice = AdFailedNotice()) {
+        engine::Transform* confirm = notice->transform()->Find("Content/ConfirmButton");
+        if (TapElement(confirm ? confirm->gameObject() : nullptr)) ++m_adFailedNotices;
+        return;
+    }
+    // The ad until it was asked for (a tap during the popup's opening clip is ignored), then the decline.
+    const bool ad = m_reviveChoice == ReviveChoice::Ad && !m_adRequested;
+    engine::Transform* button = revive->transform()->Find(ad ? "Content/AdButton" : "Content/DeclineButton");
+    TapElement(button ? button->gameObject() : nullptr);
 }
 
 Vector3 ScriptedPlayer::Steer(const Vector3& from, const Vector3& target) const {

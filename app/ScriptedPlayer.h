@@ -1,7 +1,8 @@
 #pragma once
 // A player made of injected touches: it drags the joystick towards the nearest
 // enemy or on along the level, lets go so the hero can shoot, picks the first
-// skill card, declines the revive and walks onto the end pedestal. It reads
+// skill card, declines the revive (or first asks for it with a rewarded ad)
+// and walks onto the end pedestal. It reads
 // positions from the world as a person reads the screen, and touches the
 // screen only through the engine's input queue.
 #include <optional>
@@ -9,6 +10,7 @@
 #include "engine/Math.h"
 #include "engine/Object.h"
 
+class Popup_AdFailed;
 class Popup_Continue;
 class Popup_LevelEnd;
 class Popup_LevelUp;
@@ -21,16 +23,25 @@ namespace arvelle {
 
 class ScriptedPlayer {
 public:
+    enum class ReviveChoice { Decline, Ad };
+    explicit ScriptedPlayer(ReviveChoice revive = ReviveChoice::Decline) : m_reviveChoice(revive) {}
+
     // Queues this frame's input; call once before each frame.
     void Tick();
     // Lets go of the screen, e.g. before handing the run back.
     void Release();
+    // Ad-failed notices the player confirmed.
+    int AdFailedNotices() const { return m_adFailedNotices; }
 
 private:
     enum class Finger { Up, Pressed, Dragging };
 
     // Returns true when a popup took this frame's input.
     bool HandlePopups();
+    // The revive offer: the ad once when chosen (its failure notice confirmed), then the decline.
+    void HandleRevive(Popup_Continue* revive);
+    // The overlay's ad-failed notice when it is open.
+    Popup_AdFailed* AdFailedNotice() const;
     // Looks the popups up again, a few times a second, while any is missing.
     void FindPopups();
     // Taps an interface element over two frames; returns false when it has no screen point.
@@ -46,6 +57,10 @@ private:
     engine::Ref<Popup_Continue> m_revive;
     engine::Ref<Popup_LevelUp> m_levelUp;
     engine::Ref<UI_TapToContinue> m_tapCatcher;
+    ReviveChoice m_reviveChoice = ReviveChoice::Decline;
+    // The rewarded ad of the current offer was asked for.
+    bool m_adRequested = false;
+    int m_adFailedNotices = 0;
     int m_findCooldown = 0;
     // The way to walk is decided a few times a second, as a person glances at the screen.
     int m_decideCooldown = 0;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Application.h"
 #include "engine/Player.h"
@@ -84,6 +85,7 @@ void BM_StartupLoginAndSixLoads(benchmark::State& state) {
     Services s;
     double longestFrame = 0, longestLater = 0;
     int longestAt = 0;
+    std::vector<double> longestPerStart;
     for (auto _ : state) {
         state.PauseTiming();
         engine::EngineReset::ResetAll();
@@ -93,12 +95,18 @@ void BM_StartupLoginAndSixLoads(benchmark::State& state) {
         state.ResumeTiming();
         int at = 0;
         const double longest = PumpUntil([] { return PlayFab::PFManager::Initialized; }, &at, &longestLater);
+        longestPerStart.push_back(longest);
         if (longest > longestFrame) {
             longestFrame = longest;
             longestAt = at;
         }
     }
     state.counters["longest_frame_ms"] = longestFrame * 1000;
+    // The median over the start-ups of each one's longest frame: one slow disk or scheduler hiccup moves
+    // the longest of all, not this.
+    std::sort(longestPerStart.begin(), longestPerStart.end());
+    if (!longestPerStart.empty())
+        state.counters["longest_frame_median_ms"] = longestPerStart[longestPerStart.size() / 2] * 1000;
     state.counters["longest_frame_index"] = longestAt;
     // After the scene's first frame (which starts every object of "Init"): the frames the answers land in.
     state.counters["longest_later_frame_ms"] = longestLater * 1000;

@@ -21,18 +21,14 @@
 #include "engine/Random.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
+#include "foundation/SaveRecords.h"
 
 namespace {
 
 void ResetProcessState() {
     engine::EngineReset::ResetAll();
-    Save::Generic::ResetForTests();
-    Save::LevelInProgress::ResetForTests();
+    Save::Records::ResetOwners();
     Loot::ResetForTests();
-    PermaLevels::ResetForTests();
-    PlayerInventory::ResetState();
-    PlayerGear::ResetState();
-    Progress::Reset();
 }
 
 void BM_WholeRun(benchmark::State& state) {

@@ -13,7 +13,7 @@
 #include "hero/Skill.h"
 
 namespace {
-const std::string kIsNewPrefix = "ItemIsNew-";
+const std::string kIsNewPrefix = Save::Keys::ItemIsNew;
 }
 
 ItemData::ItemData(PurchaseData::CURRENCY currency, int32_t quantity)

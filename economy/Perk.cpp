@@ -5,7 +5,7 @@
 #include "foundation/SaveGeneric.h"
 
 namespace {
-std::string LevelKey(const std::string& name) { return "PerkLevel-" + name; }
+std::string LevelKey(const std::string& name) { return Save::Keys::PerkLevel + name; }
 }  // namespace
 
 int Perk::Level() const { return Save::Generic::Get<int>(LevelKey(Name), 0); }

@@ -11,8 +11,8 @@
 #include "ui/UI_Generic.h"
 
 namespace {
-constexpr const char* kLevelKey = "PermaLevel";
-constexpr const char* kXPKey = "PermaXP";
+constexpr const char* kLevelKey = Save::Keys::PermaLevel;
+constexpr const char* kXPKey = Save::Keys::PermaXP;
 
 const bool kReset = (engine::EngineReset::Register("PermaLevels",
                                                    [] { PermaLevels::ResetForTests(); }),

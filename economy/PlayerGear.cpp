@@ -95,7 +95,7 @@ std::string PlayerGear::EquippedItemsRecord() {
 
 void PlayerGear::SaveEquippedGear() {
     if (!Initializer::ValidInitialization) return;
-    PlayFab::PFPlayerData::UpdateUserData({{EquippedItemsSaveKey, EquippedItemsRecord()}});
+    Save::Records::Upload(EquippedItemsSaveKey);
 }
 
 void PlayerGear::LoadEquippedGear(const std::string& json) {
@@ -125,15 +125,17 @@ void PlayerGear::LoadEquippedGear(const std::string& json) {
 }
 
 void PlayerGear::TryConvertOldSaveFormat() {
-    if (!Save::Generic::HasKey("Weapon-0")) return;
+    using Save::Keys::OldAccessory, Save::Keys::OldArmor, Save::Keys::OldWeapon;
+    if (!Save::Generic::HasKey(std::string(OldWeapon) + "0")) return;
     engine::Debug::Log("Converting old gear savedata");
     auto stored = [](const std::string& key) { return Items::GetItemWithID(Save::Generic::Get<std::string>(key, ""), true); };
-    EquippedWeapon = As<ItemGearWeapon>(stored("Weapon-0"));
-    EquippedArmor = As<ItemGearArmor>(stored("Armor-0"));
+    EquippedWeapon = As<ItemGearWeapon>(stored(std::string(OldWeapon) + "0"));
+    EquippedArmor = As<ItemGearArmor>(stored(std::string(OldArmor) + "0"));
     for (int i = 0; i < AccessorySlots; ++i)
-        EquippedAccessories[i] = As<ItemGearAccessory>(stored("Accessory-" + std::to_string(i)));
-    for (const char* key : {"Weapon-0", "Armor-0", "Accessory-0", "Accessory-1", "Accessory-2", "Accessory-3"})
-        Save::Generic::RemoveKey(key);
+        EquippedAccessories[i] = As<ItemGearAccessory>(stored(OldAccessory + std::to_string(i)));
+    Save::Generic::RemoveKey(std::string(OldWeapon) + "0");
+    Save::Generic::RemoveKey(std::string(OldArmor) + "0");
+    for (int i = 0; i < AccessorySlots; ++i) Save::Generic::RemoveKey(OldAccessory + std::to_string(i));
     Attributes::Initialize();
 }
 

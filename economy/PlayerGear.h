@@ -8,10 +8,11 @@
 #include "economy/Item.h"
 #include "economy/ItemData.h"
 #include "engine/Event.h"
+#include "foundation/SaveRecords.h"
 
 class PlayerGear {
 public:
-    static constexpr const char* EquippedItemsSaveKey = "EquippedItems";
+    static constexpr const char* EquippedItemsSaveKey = Save::Keys::EquippedItems;
     static constexpr int AccessorySlots = 4;
 
     static inline engine::Event<> GearChanged;

@@ -199,14 +199,14 @@ std::string PlayerInventory::ItemLevelsRecord() { return RecordObject(m_itemLeve
 
 void PlayerInventory::SaveItemCounts() {
     if (!Initializer::ValidInitialization) return;
-    PlayFab::PFPlayerData::UpdateUserData({{ItemCountsSaveKey, ItemCountsRecord()}});
+    Save::Records::Upload(ItemCountsSaveKey);
     PlayFab::PFManager::SendPlayStreamEvent(Json{{"SavedItemCounts", RecordObject(m_itemCounts, nullptr, false)}},
                                             "player_item_counts_saved");
 }
 
 void PlayerInventory::SaveItemLevels() {
     if (!Initializer::ValidInitialization) return;
-    PlayFab::PFPlayerData::UpdateUserData({{ItemLevelsSaveKey, ItemLevelsRecord()}});
+    Save::Records::Upload(ItemLevelsSaveKey);
     PlayFab::PFManager::SendPlayStreamEvent(Json{{"SavedItemLevels", RecordObject(m_itemLevels, nullptr, false)}},
                                             "player_item_levels_saved");
 }

@@ -11,16 +11,18 @@
 #include "economy/ItemData.h"
 #include "engine/Event.h"
 #include "engine/Reflection.h"
+#include "foundation/SaveRecords.h"
 
 class PlayerInventory {
 public:
     using EVENT = Analytics::QAN::Manager::EconomyEvents::EVENT;
     using MOVEMENT_REASON_NAME = Analytics::QAN::Manager::EconomyEvents::MOVEMENT_REASON_NAME;
 
-    static constexpr const char* ItemLevelPrefix = "ItemLevel-";
-    static constexpr const char* ItemCountPrefix = "ItemCount-";
-    static constexpr const char* ItemLevelsSaveKey = "ItemLevels";
-    static constexpr const char* ItemCountsSaveKey = "ItemCounts";
+    // The older local keys, read once to convert them, and the backend records.
+    static constexpr const char* ItemLevelPrefix = Save::Keys::OldItemLevel;
+    static constexpr const char* ItemCountPrefix = Save::Keys::OldItemCount;
+    static constexpr const char* ItemLevelsSaveKey = Save::Keys::ItemLevels;
+    static constexpr const char* ItemCountsSaveKey = Save::Keys::ItemCounts;
 
     static inline engine::Event<> InventoryUpdated;
     static inline std::vector<engine::Ref<ItemGear>> UnviewedGear;

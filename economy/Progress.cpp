@@ -14,8 +14,8 @@
 #include "levels/WorldManager.h"
 
 namespace {
-constexpr const char* kPerksKey = "PerksGained";
-constexpr const char* kVillagersKey = "VillagersSaved";
+constexpr const char* kPerksKey = Save::Keys::PerksGained;
+constexpr const char* kVillagersKey = Save::Keys::VillagersSaved;
 
 const bool kReset = (engine::EngineReset::Register("Progress", [] { Progress::Reset(); }), true);
 }  // namespace
@@ -111,9 +111,9 @@ bool AnnounceOnce(const std::string& flag) {
 }
 }  // namespace
 
-bool Progress::AnnounceWorldUnlock(const World* world) { return world && AnnounceOnce("IsWorldUnlocked" + world->Name()); }
+bool Progress::AnnounceWorldUnlock(const World* world) { return world && AnnounceOnce(Save::Keys::WorldUnlockAnnounced + world->Name()); }
 
-bool Progress::AnnounceLevelUnlock(const Level* level) { return level && AnnounceOnce("IsLevelUnlocked" + level->ID()); }
+bool Progress::AnnounceLevelUnlock(const Level* level) { return level && AnnounceOnce(Save::Keys::LevelUnlockAnnounced + level->ID()); }
 
 void Progress::OnLevelCompleted(const World* world, const Level* level) {
     if (!Initializer::ValidInitialization) return;
@@ -122,8 +122,8 @@ void Progress::OnLevelCompleted(const World* world, const Level* level) {
         return;
     }
     const std::string name = CompletionName(world, level);
-    PlayFab::PFPlayerData::UpdateUserData({{"LevelCompleted " + name, "true"}});
     CompletedLevels.push_back(name);
+    Save::Records::Upload(Save::Keys::LevelCompleted + name);
     Log::Print(Log::SOURCE::Progress, "2: LevelCompleted " + name);
     PlayFab::PFManager::SendPlayStreamEvent(engine::Json{{"CompletedLevel", name}}, "player_level_completed");
 }

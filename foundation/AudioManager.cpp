@@ -9,8 +9,8 @@
 #include "foundation/SaveGeneric.h"
 
 namespace {
-const char* kSFXMutedKey = "AudioSFXMuted";
-const char* kMusicMutedKey = "AudioMusicMuted";
+const char* kSFXMutedKey = Save::Keys::SFXMuted;
+const char* kMusicMutedKey = Save::Keys::MusicMuted;
 const bool g_reset = (engine::EngineReset::Register("AudioManager", [] { AudioManager::OnSFXMuteChanged.Clear(); }), true);
 }  // namespace
 

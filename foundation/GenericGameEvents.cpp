@@ -79,7 +79,7 @@ bool Revived() {
 }  // namespace
 
 void GenericGameEvents::OnLevelStart() {
-    AddToCounter("GamesStarted", Analytics::Main::GamesStarted());
+    AddToCounter(Save::Keys::GamesStarted, Analytics::Main::GamesStarted());
     Loot::Flush();
     if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnGameStart();
     DifficultyManager::OnGameStart();
@@ -141,7 +141,7 @@ void GenericGameEvents::OnGameAbandoned() {
 }
 
 void GenericGameEvents::OnLevelCompleted() {
-    AddToCounter("GamesFinished", Analytics::Main::GamesFinished());
+    AddToCounter(Save::Keys::GamesFinished, Analytics::Main::GamesFinished());
     Loot::GrantLoot();
     PermaLevels::OnLevelEnd();
     PlayForced(&GenericSFX::QuestCompleted);

@@ -7,7 +7,7 @@ ENGINE_REGISTER(Haptics);
 
 void Haptics::Awake() {
     if (!AwakeSingleton()) return;
-    m_hapticsEnabled = Save::Generic::Get("Haptics", true);
+    m_hapticsEnabled = Save::Generic::Get(Save::Keys::Haptics, true);
 }
 
 void Haptics::DoHaptic(platform::HapticType kind) {

@@ -4,9 +4,27 @@
 #include "economy/Items.h"
 #include "economy/PlayerGear.h"
 #include "economy/PlayerInventory.h"
+#include "engine/Application.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
 #include "levels/WorldManager.h"
+
+std::string Initializer::StoreURL() {
+    const char* key = "WEBSITE_LINK";
+    switch (engine::Application::platform()) {
+        case engine::RuntimePlatform::Android: key = "ANDROID_STORE_LINK"; break;
+        case engine::RuntimePlatform::IPhonePlayer: key = "IOS_STORE_LINK"; break;
+        default: break;
+    }
+    const std::optional<std::string> text = engine::Resources::LoadText("Settings/StoreLinks");
+    const nlohmann::json links = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
+    if (!links.is_object() || !links.contains(key) || !links[key].is_string()) {
+        engine::Debug::LogError(std::string("Initializer: Settings/StoreLinks has no text \"") + key + "\"");
+        return {};
+    }
+    return links[key].get<std::string>();
+}
 
 bool Initializer::DebugSceneInUse() {
     return !DebugGameAreaScene.empty() || !WorldManager::World() || !WorldManager::Level();

@@ -15,6 +15,10 @@ public:
     // Debug gear preset equipped instead of the saved loadout; none normally.
     static inline ::DebugGearSet* DebugGearSet = nullptr;
 
+    // The game's store page for the running platform (the Android or iOS store, the web site
+    // elsewhere), read from Settings/StoreLinks; empty when the setting is missing.
+    static std::string StoreURL();
+
     // True when a debug scene is named or no world or level is current.
     static bool DebugSceneInUse();
 

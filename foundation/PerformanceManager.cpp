@@ -6,7 +6,7 @@
 #include "foundation/SaveGeneric.h"
 
 namespace {
-constexpr const char* kQualityKey = "QualityLevel";
+constexpr const char* kQualityKey = Save::Keys::QualityLevel;
 const bool kReset = (engine::EngineReset::Register("PerformanceManager",
                                                    [] { PerformanceManager::OnQualityLevelChanged.Clear(); }),
                      true);

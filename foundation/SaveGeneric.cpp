@@ -20,6 +20,7 @@ bool Generic::HasKey(const std::string& key) {
 
 bool Generic::HasKey(const std::string& key, const engine::SaveSettings& settings) {
     Initialize();
+    Records::CheckLocal(key);
     return engine::SaveFile::HasKey(key, settings);
 }
 
@@ -30,6 +31,7 @@ void Generic::RemoveKey(const std::string& key) {
 
 void Generic::RemoveKey(const std::string& key, const engine::SaveSettings& settings) {
     Initialize();
+    Records::CheckLocal(key);
     engine::SaveFile::DeleteKey(key, settings);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The game's typed key-value save store over the platform's save-data
-// package; every persisted local key of the game goes through it.
+// package; every persisted local key of the game goes through it. A key that
+// is not a local record of the table in SaveRecords.h is reported once as an
+// error (the call still goes through, so nothing stored is lost).
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -11,6 +13,7 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/SaveFile.h"
+#include "foundation/SaveRecords.h"
 
 namespace Save {
 
@@ -71,6 +74,7 @@ private:
 template <class T>
 T Generic::Get(const std::string& key, const T& defaultValue, const engine::SaveSettings& settings) {
     Initialize();
+    Records::CheckLocal(key);
     using engine::SaveFile;
     if constexpr (std::is_same_v<T, bool>) return SaveFile::GetBool(key, defaultValue, settings);
     else if constexpr (std::is_same_v<T, int>) return SaveFile::GetInt(key, defaultValue, settings);
@@ -83,6 +87,7 @@ T Generic::Get(const std::string& key, const T& defaultValue, const engine::Save
 template <class T>
 bool Generic::Set(const std::string& key, const T& value, const engine::SaveSettings& settings) {
     Initialize();
+    Records::CheckLocal(key);
     using engine::SaveFile;
     if constexpr (std::is_same_v<T, bool>) return SaveFile::SetBool(key, value, settings);
     else if constexpr (std::is_same_v<T, int>) return SaveFile::SetInt(key, value, settings);
@@ -99,6 +104,7 @@ bool Generic::Set(const std::string& key, const T& value, const engine::SaveSett
 template <class T>
 std::optional<T> Generic::GetRecord(const std::string& key, const engine::SaveSettings& settings) {
     Initialize();
+    Records::CheckLocal(key);
     const std::string text = engine::SaveFile::GetJson(key, "", settings);
     if (text.empty()) return std::nullopt;
     if constexpr (engine::HasRecordReflect<T>) {

@@ -9,6 +9,7 @@
 
 #include "engine/Math.h"
 #include "engine/Reflection.h"
+#include "foundation/SaveRecords.h"
 
 class Skill;
 
@@ -59,7 +60,7 @@ class LevelInProgress {
 public:
     using Data = LevelInProgressData;
 
-    static constexpr const char* m_saveKey = "LevelInProgressData";
+    static constexpr const char* m_saveKey = Keys::LevelInProgress;
 
     // The record in memory; none when no run is resumable.
     static inline std::optional<Data> SaveData;

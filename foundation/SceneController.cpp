@@ -67,8 +67,8 @@ void SceneController::WipeProgressAndRestart(bool hardReset) {
         PlayerGear::ClearGear();
     } else {
         PlayerGear::ClearGear();
-        Save::Generic::Set("TutorialFinished", true);
-        Save::Generic::Set("GDPRAccepted", true);
+        Save::Generic::Set(Save::Keys::TutorialFinished, true);
+        Save::Generic::Set(Save::Keys::GDPRAccepted, true);
         PlayerInventory::ResetItems();
     }
     LoadScene(InitScene);

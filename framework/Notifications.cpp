@@ -27,10 +27,10 @@ const bool Notifications::registered = [] {
     return true;
 }();
 
-bool Notifications::Consent() { return Save::Generic::Get<bool>("NotificationsConsent", false); }
+bool Notifications::Consent() { return Save::Generic::Get<bool>(Save::Keys::NotificationsConsent, false); }
 
 void Notifications::Init() {
-    Save::Generic::Set("NotificationsConsent", true);
+    Save::Generic::Set(Save::Keys::NotificationsConsent, true);
     QMX::QNotificationsLocal::Init();
     m_initialized = true;
     ClearAllNotifications();

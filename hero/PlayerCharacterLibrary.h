@@ -6,13 +6,14 @@
 #include "engine/Event.h"
 #include "engine/Reflection.h"
 #include "foundation/SingletonBehaviour.h"
+#include "foundation/SaveRecords.h"
 
 class PlayerCharacterMaster;
 
 class PlayerCharacterLibrary : public SingletonBehaviour<PlayerCharacterLibrary> {
     ENGINE_TYPE(PlayerCharacterLibrary, engine::MonoBehaviour)
 public:
-    static constexpr const char* CurrentCharacterKey = "CurrentCharacter";
+    static constexpr const char* CurrentCharacterKey = Save::Keys::CurrentCharacter;
     static constexpr const char* DefaultCharacterID = "Hero_Character_01";
 
     // The roster in authored order; the first entry is the fallback hero.

@@ -36,7 +36,7 @@ std::string World::InfinityLevelName() const {
     return InfinityLevel ? MetaData::GetString(InfinityLevel->ID(), "Name", MetaData::WorldData) : std::string();
 }
 
-int World::InfinityHighscore() const { return Save::Generic::Get<int>("InfiniteLevelScore" + InfinityLevelName(), 0); }
+int World::InfinityHighscore() const { return Save::Generic::Get<int>(Save::Keys::InfiniteLevelScore + InfinityLevelName(), 0); }
 
 void World::Initialize() { m_availableMinibossScenes = MinibossScenes; }
 

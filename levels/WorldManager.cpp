@@ -18,7 +18,7 @@
 #include "levels/WorldSurprise.h"
 
 namespace {
-constexpr const char* kLastWorldKey = "LastWorldID";
+constexpr const char* kLastWorldKey = Save::Keys::LastWorld;
 }
 
 void WorldManager::Reflect(engine::TypeBuilder<WorldManager>& t) {

@@ -8,7 +8,6 @@
 #include "framework/backend/PFManager.h"
 #include "menus/Popup_ConnectionFailed.h"
 #include "ui/PopupManager.h"
-#include "ui/UI_Generic.h"
 
 using engine::TypeBuilder;
 using PlayFab::PFManager;
@@ -70,9 +69,10 @@ void UI_InitScene::OnConnectionFailed(std::function<void()> retryAction) {
     UI_InitScene* screen = Instance();
     Popup_ConnectionFailed* popup = screen ? screen->m_popupConnectionFailed.get() : nullptr;
     if (!screen || !popup || !screen->m_popupManager) {
-        if (UI_Generic* overlay = UI_Generic::Instance()) overlay->OnConnectionFailed(std::move(retryAction));
-        // Between scenes, or in a run without the overlay: nobody can be asked to retry.
-        else engine::Debug::LogWarning("No start-up screen or overlay to retry a failed request; it is dropped");
+        // A start-up request answered after the start-up scene is gone (a run started past the boot sequence):
+        // its step is over, so nobody waits for the retry. The overlay's popup is for later requests only,
+        // so such a run is never blocked by it.
+        engine::Debug::LogWarning("No start-up screen to retry a failed start-up request; it is dropped");
         return;
     }
     popup->AddRetryAction(std::move(retryAction));

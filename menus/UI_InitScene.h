@@ -20,7 +20,7 @@ public:
     static inline bool Initialized = false;
 
     // Adds the action to the connection-failed popup and opens it once. Without
-    // a start-up screen the overlay takes it.
+    // a start-up screen the failed start-up request is dropped with a warning.
     static void OnConnectionFailed(std::function<void()> retryAction);
     void OnLegacyVersion();
     void OnStepCompleted();

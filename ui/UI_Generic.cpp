@@ -30,6 +30,8 @@ void UI_Generic::Awake() {
     m_notification = GetComponentInChildren<UI_GenericNotification>(true);
     m_toolTipSequence = GetComponentInChildren<UI_ToolTipSequence>(true);
     m_exitGame = GetComponentInChildren<::Popup_ExitGame>(true);
+    m_adFailed = GetComponentInChildren<::Popup_AdFailed>(true);
+    m_connectionFailed = GetComponentInChildren<::Popup_ConnectionFailed>(true);
     if (GameObject* canvas = m_canvas.get()) canvas->SetActive(false);
 }
 
@@ -70,7 +72,13 @@ void UI_Generic::OpenDailyLoginReward() { placeholder::NotBuilt("UI_Generic::Ope
 
 void UI_Generic::OnLoginRewardBecameActive() { placeholder::NotBuilt("UI_Generic::OnLoginRewardBecameActive"); }
 
-void UI_Generic::OnAdFailed() { placeholder::NotBuilt("UI_Generic::OnAdFailed"); }
+void UI_Generic::OnAdFailed() {
+    if (!m_adFailed) {
+        Debug::LogError("UI_Generic has no Popup_AdFailed; the failed ad is not shown");
+        return;
+    }
+    OpenPopup(m_adFailed.get(), false);
+}
 
 void UI_Generic::OnOpenNews() { placeholder::NotBuilt("UI_Generic::OnOpenNews"); }
 
@@ -88,7 +96,18 @@ void UI_Generic::OnPreviousGameSaveFound() { placeholder::NotBuilt("UI_Generic::
 
 void UI_Generic::OnWorldUnlocked(Level*, ::World*) { placeholder::NotBuilt("UI_Generic::OnWorldUnlocked"); }
 
-void UI_Generic::OnConnectionFailed(std::function<void()>) { placeholder::NotBuilt("UI_Generic::OnConnectionFailed"); }
+void UI_Generic::OnConnectionFailed(std::function<void()> retryAction) {
+    ::Popup_ConnectionFailed* popup = m_connectionFailed.get();
+    ::PopupManager* stack = m_popupManager.get();
+    if (!popup || !stack) {
+        Debug::LogError("UI_Generic has no Popup_ConnectionFailed; the failed request is not retried");
+        return;
+    }
+    popup->AddRetryAction(std::move(retryAction));
+    if (stack->Contains(popup)) return;
+    OnOpenPopup();
+    stack->OpenPopup(popup, false, true);
+}
 
 void UI_Generic::ShowItemCard(const ItemData&, Popup_ItemCard::State) { placeholder::NotBuilt("UI_Generic::ShowItemCard"); }
 

@@ -10,8 +10,10 @@
 #include "engine/Event.h"
 #include "engine/Reflection.h"
 #include "foundation/SingletonBehaviour.h"
+#include "menus/Popup_ConnectionFailed.h"
 #include "menus/Popup_ExitGame.h"
 #include "menus/Popup_ItemCard.h"
+#include "menus/Popup_Notices.h"
 #include "ui/PopupManager.h"
 #include "ui/UISequence.h"
 #include "ui/UI_GenericNotification.h"
@@ -36,6 +38,8 @@ public:
     UI_GenericNotification* Notification() const { return m_notification.get(); }
     UI_ToolTipSequence* ToolTipSequence() const { return m_toolTipSequence.get(); }
     ::Popup_ExitGame* Popup_ExitGame() const { return m_exitGame.get(); }
+    ::Popup_AdFailed* Popup_AdFailed() const { return m_adFailed.get(); }
+    ::Popup_ConnectionFailed* Popup_ConnectionFailed() const { return m_connectionFailed.get(); }
     // Something of the overlay is to be seen.
     bool Visible() const;
 
@@ -61,6 +65,8 @@ public:
     void OnMissingGems(int missingGemQuantity);
     void OnPreviousGameSaveFound();
     void OnWorldUnlocked(Level* unlockedLevel, World* unlockedWorld);
+    // Adds the action to the connection-failed popup; opens it (forced, so it is never dropped)
+    // unless it is already on the stack, so retries gather in one popup.
     void OnConnectionFailed(std::function<void()> retryAction);
     // The item's card on the overlay.
     void ShowItemCard(const ItemData& itemData, Popup_ItemCard::State state);
@@ -78,5 +84,7 @@ private:
     engine::Ref<UI_GenericNotification> m_notification;
     engine::Ref<UI_ToolTipSequence> m_toolTipSequence;
     engine::Ref<::Popup_ExitGame> m_exitGame;
+    engine::Ref<::Popup_AdFailed> m_adFailed;
+    engine::Ref<::Popup_ConnectionFailed> m_connectionFailed;
     engine::ScopedSubscription<> m_rewardBecameActive;
 };

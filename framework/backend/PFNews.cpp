@@ -24,12 +24,12 @@ LoadHandle PFNews::Initialize() {
 
 bool PFNews::UnreadNewsAvailable() {
     for (const TitleNewsItem& item : News)
-        if (!Save::Generic::Get<bool>("NewsRead-" + item.NewsId, false)) return true;
+        if (!Save::Generic::Get<bool>(Save::Keys::NewsRead + item.NewsId, false)) return true;
     return false;
 }
 
 void PFNews::MarkAllRead() {
-    for (const TitleNewsItem& item : News) Save::Generic::Set<bool>("NewsRead-" + item.NewsId, true);
+    for (const TitleNewsItem& item : News) Save::Generic::Set<bool>(Save::Keys::NewsRead + item.NewsId, true);
 }
 
 ENGINE_REGISTER(PFNews);

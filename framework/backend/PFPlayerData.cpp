@@ -7,6 +7,7 @@
 #include "economy/Progress.h"
 #include "foundation/Initializer.h"
 #include "foundation/SaveGeneric.h"
+#include "foundation/SaveRecords.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
 #include "levels/Level.h"
@@ -25,21 +26,6 @@ struct Uploads {
 Uploads& U() {
     static Uploads u;
     return u;
-}
-
-const std::string kLevelCompleted = "LevelCompleted";
-
-void ApplyKey(const std::string& key, const std::string& value) {
-    if (key == PlayerInventory::ItemCountsSaveKey) PlayerInventory::LoadItemCounts(value);
-    else if (key == PlayerInventory::ItemLevelsSaveKey) PlayerInventory::LoadItemLevels(value);
-    else if (key == PlayerGear::EquippedItemsSaveKey) PlayerGear::LoadEquippedGear(value);
-    else if (key.rfind(kLevelCompleted, 0) == 0) {
-        std::string name = key;
-        if (const auto at = name.find("LevelCompleted "); at != std::string::npos) name.erase(at, 15);
-        if (value == "true") Progress::SetLevelCompleted(name);
-    } else {
-        Save::Generic::Set<bool>(key, value == "true");
-    }
 }
 
 const bool kReset = (engine::EngineReset::Register("PFPlayerData", [] { PFPlayerData::ResetForTests(); }), true);
@@ -62,9 +48,9 @@ void PFPlayerData::OnInitializeSuccess(const engine::Json& answer) {
         if (!entry.is_object()) continue;
         const std::string key = entry.value("key", ""), value = entry.value("value", "");
         if (key.empty()) continue;
-        // A value the economy cannot read is skipped; the step still completes.
+        // A value the economy cannot read, or a key that is no saved record, is skipped; the step still completes.
         try {
-            ApplyKey(key, value);
+            Save::Records::Restore(key, value);
         } catch (const std::exception& e) {
             engine::Debug::LogError("Player data \"" + key + "\" could not be applied: " + e.what());
         }
@@ -74,7 +60,14 @@ void PFPlayerData::OnInitializeSuccess(const engine::Json& answer) {
 }
 
 void PFPlayerData::UpdateUserData(const std::map<std::string, std::string>& data) {
-    for (auto& [key, value] : data) U().latest[key] = value;
+    for (auto& [key, value] : data) {
+        const Save::Record* record = Save::Records::Find(key);
+        if (!record || record->store != Save::Store::Backend) {
+            engine::Debug::LogError("Player data \"" + key + "\" is not a record the backend keeps; not uploaded");
+            continue;
+        }
+        U().latest[key] = value;
+    }
     SendReady();
 }
 
@@ -107,10 +100,11 @@ void PFPlayerData::SendReady() {
 }
 
 void PFPlayerData::ResetPlayerProgress() {
+    Progress::Reset();
     for (const engine::Ref<World>& world : WorldManager::m_worlds) {
         if (!world) continue;
         for (const engine::Ref<Level>& level : world->Levels)
-            if (level) UpdateUserData({{"LevelCompleted " + Progress::CompletionName(world.get(), level.get()), "false"}});
+            if (level) Save::Records::Upload(Save::Keys::LevelCompleted + Progress::CompletionName(world.get(), level.get()));
     }
 }
 

@@ -14,6 +14,7 @@
 #include "engine/Event.h"
 #include "engine/GameObject.h"
 #include "engine/Reflection.h"
+#include "foundation/SaveRecords.h"
 #include "framework/backend/PFManager.h"
 
 namespace PlayFab {
@@ -27,7 +28,7 @@ struct RechargeRecord {
 class PFPlayerInventory : public engine::MonoBehaviour {
     ENGINE_TYPE(PFPlayerInventory, engine::MonoBehaviour)
 public:
-    static constexpr const char* OutboxSaveKey = "CurrencyOutbox";
+    static constexpr const char* OutboxSaveKey = Save::Keys::CurrencyOutbox;
     static inline std::map<std::string, RechargeRecord> RechargeTimes;
     static inline engine::Event<> _OnInventoryRefreshed;
 

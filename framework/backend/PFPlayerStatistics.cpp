@@ -2,6 +2,7 @@
 
 #include "engine/Log.h"
 #include "foundation/SaveGeneric.h"
+#include "foundation/SaveRecords.h"
 
 namespace PlayFab {
 
@@ -15,7 +16,7 @@ LoadHandle PFPlayerStatistics::Initialize() {
             const std::string name = s.value("name", "");
             const int value = s.value("value", 0);
             if (name.empty()) continue;
-            Save::Generic::Set<int>(name, value);
+            Save::Records::Restore(name, std::to_string(value));
             text += "Stat: " + name + " : " + std::to_string(value) + "\n";
         }
         engine::Debug::Log(text);

@@ -44,7 +44,11 @@ sqlite3* Db() {
         if (db) sqlite3_close(db);
         throw std::runtime_error("notifications store " + path + ": " + message);
     }
+    // Write-ahead log without a sync per commit, as the local stores: a schedule written during a frame
+    // must not wait for the disk (a crash can lose at most the last writes, which the game makes again at
+    // its next start).
     const char* schema =
+        "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL;"
         "CREATE TABLE IF NOT EXISTS channels (id TEXT PRIMARY KEY, name TEXT NOT NULL, description TEXT NOT NULL,"
         " importance INTEGER NOT NULL);"
         "CREATE TABLE IF NOT EXISTS notifications (id INTEGER PRIMARY KEY AUTOINCREMENT, channel TEXT NOT NULL,"

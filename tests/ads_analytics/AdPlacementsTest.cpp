@@ -3,7 +3,9 @@
 #include "ads_analytics/AnalyticsMain.h"
 #include "engine/Audio.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
 #include "foundation/SaveGeneric.h"
+#include "ui/UI_Generic.h"
 #include "tests/ads_analytics/AdsFixture.h"
 
 using namespace QMX;
@@ -77,6 +79,40 @@ TEST_F(AdPlacementsTest, WithoutAnAdTheRequestFailsAtOnceAndASkillRefreshNeverTo
     EXPECT_EQ(engine::Time::timeScale(), 0.5f);
     EXPECT_EQ(failures, 2);
     EXPECT_EQ(successes, 0);
+}
+
+// The shipped overlay shows the ad-failed notice for an ad that failed while showing and for none to show;
+// nothing is granted, and the notice's button closes it. A skipped ad shows nothing.
+TEST_F(AdPlacementsTest, AFailedOrMissingAdOpensTheAdFailedNoticeAndGrantsNothing) {
+    engine::World::Instantiate(engine::Resources::Load<engine::GameObject>(UI_Generic::TemplatePath));
+    UI_Generic* overlay = UI_Generic::Instance();
+    ASSERT_TRUE(overlay && overlay->Popup_AdFailed());
+    PopupManager* stack = overlay->PopupManager();
+    auto settle = [&] { engine::Player::RunUntil([&] { return !stack->PopupActing(); }, 300); };
+    engine::Player::RunFrames(3);
+
+    Request(AdManager::Placement::respawn, true);
+    rewarded->End(AdResult::Skipped);
+    EXPECT_TRUE(stack->Popups().empty());
+
+    Request(AdManager::Placement::respawn, true);
+    rewarded->End(AdResult::Failed);
+    EXPECT_EQ(stack->TopPopup(), overlay->Popup_AdFailed());
+    EXPECT_TRUE(overlay->CanvasObject()->activeSelf());
+    EXPECT_EQ(engine::Time::timeScale(), 1.f);
+    settle();
+    overlay->Popup_AdFailed()->Confirm();
+    settle();
+    EXPECT_TRUE(stack->Popups().empty());
+
+    rewarded->fetchResult = AdResult::Failed;
+    rewarded->loaded.clear();
+    QAdsManager::Service()->Manager("rewarded")->StartFetching();
+    engine::Player::RunFrames(3);
+    Request(AdManager::Placement::free_chest, true);
+    EXPECT_EQ(stack->TopPopup(), overlay->Popup_AdFailed());
+    EXPECT_EQ(successes, 0);
+    EXPECT_EQ(failures, 2);
 }
 
 TEST_F(AdPlacementsTest, ARequestWhileOneIsPendingIsRefusedAndLeavesThePendingOneAlone) {

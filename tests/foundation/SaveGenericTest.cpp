@@ -79,12 +79,12 @@ TEST_F(SaveGenericTest, FirstUseDeletesTheLegacyFilesOnlyOnce) {
     ASSERT_TRUE(std::filesystem::exists(progress));
     ASSERT_TRUE(std::filesystem::exists(highscore));
 
-    EXPECT_FALSE(Save::Generic::HasKey("anything"));
+    EXPECT_FALSE(Save::Generic::HasKey("TutorialFinished"));
     EXPECT_FALSE(std::filesystem::exists(progress));
     EXPECT_FALSE(std::filesystem::exists(highscore));
 
     engine::SaveFile::SetInt("new", 1, Save::Generic::WorldProgressData());
-    Save::Generic::Set("x", 1);
+    Save::Generic::Set("GamesStarted", 1);
     EXPECT_TRUE(std::filesystem::exists(progress)) << "later calls leave the files alone";
 }
 

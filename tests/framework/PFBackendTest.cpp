@@ -3,13 +3,16 @@
 // screen's connection popup, uploads and the currency outbox.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "economy/Items.h"
 #include "economy/PlayerInventory.h"
+#include "economy/Progress.h"
 #include "engine/Application.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/TimeManager.h"
@@ -21,6 +24,7 @@
 #include "framework/backend/PFTitleData.h"
 #include "menus/Popup_ConnectionFailed.h"
 #include "menus/UI_InitScene.h"
+#include "ui/UI_Generic.h"
 #include "platform/backend/BackendClient.h"
 #include "support/EngineTest.h"
 #include "support/ServicesFixture.h"
@@ -224,14 +228,15 @@ TEST_F(PFBackendTest, ThePopupRunsEveryGatheredRetryOnceInOrderWhenOnlineAlsoWhi
 TEST_F(PFBackendTest, TheServicesKeepThePlayersDataAcrossARestart) {
     BootAndFinish();
     const std::string id = PFManager::PlayFabID;
-    PlayFab::PFPlayerData::UpdateUserData({{"TutorialDone", "true"}});
+    PlayFab::PFPlayerData::UpdateUserData({{"LevelCompleted Forest 1", "true"}});
     ASSERT_TRUE(PumpUntil([] { return PlayFab::PFPlayerData::PendingKeys() == 0; }));
     services.Restart();
     RestartProcess();
-    Save::Generic::RemoveKey("TutorialDone");
+    Progress::Reset();
     BootAndFinish();
     EXPECT_EQ(PFManager::PlayFabID, id);
-    EXPECT_TRUE(Save::Generic::Get<bool>("TutorialDone", false));
+    EXPECT_NE(std::find(Progress::CompletedLevels.begin(), Progress::CompletedLevels.end(), "Forest 1"),
+              Progress::CompletedLevels.end());
 }
 
 TEST_F(PFBackendTest, UploadsOfOneKeyGoOneAtATimeAndTheLatestValueWins) {
@@ -248,12 +253,52 @@ TEST_F(PFBackendTest, UploadsOfOneKeyGoOneAtATimeAndTheLatestValueWins) {
 
     // A failed upload leaves the latest value to send; the next upload carries it.
     services.server().InjectFault("/player-data/update", Fault::Error, 1, 500);
-    PlayFab::PFPlayerData::UpdateUserData({{"Flag", "true"}});
+    PlayFab::PFPlayerData::UpdateUserData({{"LevelCompleted A", "true"}});
     PumpFrames(3);
     EXPECT_EQ(PlayFab::PFPlayerData::PendingKeys(), 1u);
-    PlayFab::PFPlayerData::UpdateUserData({{"Other", "true"}});
+    PlayFab::PFPlayerData::UpdateUserData({{"LevelCompleted B", "true"}});
     ASSERT_TRUE(PumpUntil([] { return PlayFab::PFPlayerData::PendingKeys() == 0; }));
-    EXPECT_EQ(services.server().store()->Query("SELECT key FROM player_data WHERE key IN ('Flag', 'Other')").size(), 2u);
+    EXPECT_EQ(services.server()
+                  .store()
+                  ->Query("SELECT key FROM player_data WHERE key IN ('LevelCompleted A', 'LevelCompleted B')")
+                  .size(),
+              2u);
+}
+
+// Outside start-up an upload that fails asks the overlay: its connection popup gathers every retry,
+// opens once, and when the device is online again sends the latest value and closes.
+TEST_F(PFBackendTest, AFailedUploadRetriesFromTheOverlaysConnectionPopupOnceOnline) {
+    BootAndFinish();
+    engine::World::Instantiate(engine::Resources::Load<engine::GameObject>(UI_Generic::TemplatePath));
+    UI_Generic* overlay = UI_Generic::Instance();
+    ASSERT_TRUE(overlay && overlay->Popup_ConnectionFailed());
+    Popup_ConnectionFailed* popup = overlay->Popup_ConnectionFailed();
+    PopupManager* stack = overlay->PopupManager();
+    auto& s = services.server();
+    s.InjectFault("/time", Fault::Refuse, -1);
+    s.InjectFault("/player-data/update", Fault::Refuse, -1);
+
+    PlayFab::PFPlayerData::UpdateUserData({{"ItemCounts", "{\"a\":1}"}});
+    ASSERT_TRUE(PumpUntil([&] { return popup->RetryCount() == 1; }));
+    EXPECT_TRUE(overlay->CanvasObject()->activeSelf());
+    PlayFab::PFPlayerData::UpdateUserData({{"ItemCounts", "{\"a\":2}"}});
+    PlayFab::PFPlayerData::UpdateUserData({{"LevelCompleted Forest 1", "true"}});
+    ASSERT_TRUE(PumpUntil([&] { return popup->RetryCount() == 3; }));
+    EXPECT_EQ(stack->Popups().size(), 1u);
+    EXPECT_EQ(stack->TopPopup(), popup);
+    PumpFrames(120);  // offline: nothing is retried
+    EXPECT_EQ(popup->RetryCount(), 3u);
+    EXPECT_EQ(PlayFab::PFPlayerData::PendingKeys(), 2u);
+
+    s.ClearFaults();
+    ASSERT_TRUE(PumpUntil([&] { return PlayFab::PFPlayerData::PendingKeys() == 0 && !stack->Contains(popup); }));
+    EXPECT_EQ(popup->RetryCount(), 0u);
+    auto rows = s.store()->Query(
+        "SELECT key, value FROM player_data WHERE key IN ('ItemCounts', 'LevelCompleted Forest 1') ORDER BY key");
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0]["value"], "{\"a\":2}");
+    EXPECT_EQ(rows[1]["value"], "true");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 TEST_F(PFBackendTest, ACurrencyChangeThatMissedTheBackendSurvivesARestartAndIsDeliveredOnce) {

@@ -34,6 +34,7 @@
 #include "levels/LevelTestWorlds.h"
 #include "levels/QuestArena.h"
 #include "menus/LoadingScreen.h"
+#include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -45,15 +46,7 @@ namespace {
 class RunEndFlow : public testsupport::EngineTest {
 protected:
     RunEndFlow() { Save::Generic::ResetForTests(); }
-    ~RunEndFlow() override {
-        Save::Generic::ResetForTests();
-        Save::LevelInProgress::ResetForTests();
-        Loot::ResetForTests();
-        PermaLevels::ResetForTests();
-        PlayerInventory::ResetState();
-        PlayerGear::ResetState();
-        Progress::Reset();
-    }
+    ~RunEndFlow() override { runtest::ResetRunState(); }
     void SetUp() override {
         EngineTest::SetUp();
         Save::LevelInProgress::ResetForTests();

@@ -10,18 +10,14 @@
 #include "engine/Resources.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
+#include "foundation/SaveRecords.h"
 
 namespace runtest {
 
 // The process state a whole run leaves behind: stores, resume record, loot bag, levels, inventory, loadout, progress.
 inline void ResetRunState() {
-    Save::Generic::ResetForTests();
-    Save::LevelInProgress::ResetForTests();
+    Save::Records::ResetOwners();
     Loot::ResetForTests();
-    PermaLevels::ResetForTests();
-    PlayerInventory::ResetState();
-    PlayerGear::ResetState();
-    Progress::Reset();
 }
 
 // The hero roster placed in the scene; its first hero is the current one. Null when the template is missing.

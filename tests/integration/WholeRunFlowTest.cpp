@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "ads_analytics/AdManager.h"
+#include "ads_analytics/AnalyticsMain.h"
 #include "app/CampaignRun.h"
 #include "economy/Items.h"
 #include "economy/Loot.h"
@@ -19,6 +21,8 @@
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
 #include "hero/PlayerIngame.h"
+#include "platform/ads/MobileAds.h"
+#include "RunSetup.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
 
@@ -31,15 +35,7 @@ class SlowWholeRun : public testsupport::EngineTest, public ::testing::WithParam
 protected:
     SlowWholeRun() { Reset(); }
     ~SlowWholeRun() override { Reset(); }
-    static void Reset() {
-        Save::Generic::ResetForTests();
-        Save::LevelInProgress::ResetForTests();
-        Loot::ResetForTests();
-        PermaLevels::ResetForTests();
-        PlayerInventory::ResetState();
-        PlayerGear::ResetState();
-        Progress::Reset();
-    }
+    static void Reset() { runtest::ResetRunState(); }
     void SetUp() override {
         EngineTest::SetUp();
         engine::RandomSeed::SetProgramSeed(GetParam());
@@ -129,3 +125,74 @@ TEST_P(SlowWholeRunFall, AFallenHeroDeclinesTheReviveAndTheRunEndsInAGameOver) {
 INSTANTIATE_TEST_SUITE_P(Seed, SlowWholeRunFall, ::testing::Values(4u));
 
 }  // namespace
+
+// The fallen hero asks for the rewarded ad of the revive offer (the SDK stand-in answers on its own thread):
+// a completed ad revives the run once; an ad whose show fails ends as skipped and one that is not there
+// shows the ad-failed notice; neither grants anything, and the player declines into the game over.
+class SlowWholeRunAdRevive : public SlowWholeRun {
+protected:
+    void TearDown() override {
+        platform::ads::MobileAds::ResetForTests();
+        SlowWholeRun::TearDown();
+    }
+};
+
+TEST_P(SlowWholeRunAdRevive, ARevivePaidWithARewardedAd) {
+#ifndef NDEBUG
+    GTEST_SKIP() << "a whole run is played in the release build";
+#endif
+    struct Case {
+        const char* behaviour;
+        bool revived;
+        int rewarded, notices;
+    };
+    for (const Case c : {Case{"complete", true, 1, 0}, Case{"fail", false, 0, 0}, Case{"nofill", false, 0, 1}}) {
+        SCOPED_TRACE(c.behaviour);
+        engine::EngineReset::ResetAll();
+        Reset();
+        platform::ads::MobileAds::ResetForTests();
+        ASSERT_TRUE(platform::ads::MobileAds::UseBehaviour(c.behaviour));
+        engine::RandomSeed::SetProgramSeed(GetParam());
+        engine::Player::Boot("Init");
+        engine::Player::Step();
+        const int rewardedBefore = Analytics::Main::RewardedAdsCompleted();
+        int deaths = 0;
+        bool revived = false;
+        const auto weaken = GenericGameEvents::BattleArenaCompleted.Subscribe([] {
+            const GameManager* game = GameManager::Instance();
+            PlayerIngame* hero = PlayerIngame::Instance();
+            if (hero && game && !game->Revived) hero->SetHP(1.f, hero->MaxHealth);
+        });
+        auto seeRevive = [&] {
+            if (const GameManager* game = GameManager::Instance()) revived |= game->Revived;
+        };
+        const auto over = GenericGameEvents::GameOver.Subscribe([&] {
+            seeRevive();
+            ++deaths;
+        });
+        const auto won = GenericGameEvents::LevelCompleted.Subscribe(seeRevive);
+
+        const arvelle::RunSummary run = arvelle::PlayCampaignRun(1, 1, kFrameCap, false, 0,
+                                                                 arvelle::ScriptedPlayer::ReviveChoice::Ad);
+        GenericGameEvents::BattleArenaCompleted.Unsubscribe(weaken);
+        GenericGameEvents::GameOver.Unsubscribe(over);
+        GenericGameEvents::LevelCompleted.Unsubscribe(won);
+
+        ASSERT_TRUE(run.result == arvelle::RunSummary::Result::Completed ||
+                    run.result == arvelle::RunSummary::Result::GameOver)
+            << arvelle::ResultName(run.result) << ", " << run.adFailedNotices << " ad-failed notices confirmed";
+        EXPECT_EQ(revived, c.revived);
+        if (!c.revived) {
+            EXPECT_EQ(run.result, arvelle::RunSummary::Result::GameOver);
+            EXPECT_EQ(deaths, 1);
+        }
+        EXPECT_EQ(Analytics::Main::RewardedAdsCompleted() - rewardedBefore, c.rewarded);
+        EXPECT_EQ(run.adFailedNotices, c.notices);
+        EXPECT_FALSE(AdManager::RewardedPending());
+        EXPECT_TRUE(run.lootGranted);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        engine::Player::Quit();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seed, SlowWholeRunAdRevive, ::testing::Values(4u));

@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <nlohmann/json.hpp>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/GameObject.h"
+#include "engine/Resources.h"
+#include "menus/Popup_ConnectionFailed.h"
 #include "menus/Popup_ExitGame.h"
 #include "support/EngineTest.h"
 
@@ -32,6 +36,30 @@ TEST_F(NoticePopupsTest, ExitConfirmationInTheEditorOnlyLogs) {
     engine::Application::SetPlatform(engine::RuntimePlatform::Android);
     engine::GameObject::Create("Exit")->AddComponent<Popup_ExitGame>()->Confirm();
     EXPECT_TRUE(engine::Application::quitRequested());
+}
+
+// The outdated-version popup's button opens the store page of the running platform, from the settings.
+TEST_F(NoticePopupsTest, LegacyVersionOpensTheStorePageOfThePlatform) {
+    const auto text = engine::Resources::LoadText("Settings/StoreLinks");
+    ASSERT_TRUE(text);
+    const nlohmann::json links = nlohmann::json::parse(*text);
+    const std::pair<engine::RuntimePlatform, const char*> cases[] = {
+        {engine::RuntimePlatform::Android, "ANDROID_STORE_LINK"},
+        {engine::RuntimePlatform::IPhonePlayer, "IOS_STORE_LINK"},
+        {engine::RuntimePlatform::LinuxPlayer, "WEBSITE_LINK"},
+        {engine::RuntimePlatform::OSXEditor, "WEBSITE_LINK"}};
+    auto* popup = engine::GameObject::Create("Legacy")->AddComponent<Popup_LegacyVersion>();
+    for (const auto& [platform, key] : cases) {
+        SCOPED_TRACE(key);
+        engine::Application::SetPlatform(platform);
+        popup->OnPress();
+        ASSERT_FALSE(engine::Application::openedURLs().empty());
+        EXPECT_EQ(engine::Application::openedURLs().back(), links.at(key).get<std::string>());
+    }
+    EXPECT_EQ(engine::Application::openedURLs().size(), 4u);
+    // The three addresses differ, so each platform really got its own.
+    EXPECT_NE(links.at("ANDROID_STORE_LINK"), links.at("IOS_STORE_LINK"));
+    EXPECT_NE(links.at("IOS_STORE_LINK"), links.at("WEBSITE_LINK"));
 }
 
 }  // namespace
