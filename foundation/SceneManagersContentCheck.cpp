@@ -18,7 +18,13 @@ struct SceneManagers {
 };
 
 const SceneManagers kScenes[] = {
-    {"Init", {"Items", "WorldManager", "TimeManager", "PerformanceManager", "ObjectMappings", "PlayerCharacterLibrary", "SkillLibrary"}},
+    {"Init",
+     {"Items", "WorldManager", "TimeManager", "PerformanceManager", "ObjectMappings", "PlayerCharacterLibrary",
+      "SkillLibrary", "AndroidBackButton", "SaveManager", "AudioManager", "MusicPlayer", "GenericSFX", "PFManager",
+      "AdManager", "UI_Generic", "EventSystem", "UI_InitScene", "Initializer"}},
+    {"Tutorial",
+     {"TutorialManager", "GameManager", "SkillManager", "XPLevels", "AndroidBackButton", "SaveManager", "AudioManager",
+      "MusicPlayer", "UserInput", "EventSystem", "UI_Ingame", "PlayerIngame", "IngameCamera"}},
     {"Game",
      {"LevelManager", "GameManager", "PowerupManager", "CustomEventManager", "ArenaManager", "SkillManager", "XPLevels",
       "RewardManager", "FXManager", "AndroidBackButton", "SaveManager", "AudioManager", "MusicPlayer", "UserInput",

@@ -1,7 +1,8 @@
 #include "menus/Popup_ConnectionFailed.h"
 
+#include "engine/Application.h"
 #include "engine/Time.h"
-#include "foundation/Placeholder.h"
+#include "foundation/Initializer.h"
 #include "foundation/TimeManager.h"
 #include "menus/UI_InitScene.h"
 #include "ui/PopupManager.h"
@@ -53,7 +54,7 @@ void Popup_ConnectionFailed::TryAgain() {
         if (action) action();
 }
 
-void Popup_LegacyVersion::OnPress() { placeholder::NotBuilt("Popup_LegacyVersion::OnPress (store page)"); }
+void Popup_LegacyVersion::OnPress() { engine::Application::OpenURL(Initializer::StoreURL()); }
 
 ENGINE_REGISTER(Popup_ConnectionFailed);
 ENGINE_REGISTER(Popup_LegacyVersion);
