@@ -29,6 +29,9 @@ const SceneManagers kScenes[] = {
      {"LevelManager", "GameManager", "PowerupManager", "CustomEventManager", "ArenaManager", "SkillManager", "XPLevels",
       "RewardManager", "FXManager", "AndroidBackButton", "SaveManager", "AudioManager", "MusicPlayer", "UserInput",
       "EventSystem", "UI_Ingame"}},
+    {"MainMenu",
+     {"UI_MainMenu", "UI_MainMenu_Pages", "UI_MainMenu_TabButtons", "MainMenuInitializer", "SwipeRecognition",
+      "AndroidBackButton", "EventSystem", "UI_Generic", "PopupManager"}},
 };
 
 // Component types of an object tree, templates followed.

@@ -67,17 +67,30 @@ void UI_Generic::OpenPopup(Popup* popup, bool popSelf) {
 }
 
 void UI_Generic::OpenDailyLoginReward() { placeholder::NotBuilt("UI_Generic::OpenDailyLoginReward"); }
+
 void UI_Generic::OnLoginRewardBecameActive() { placeholder::NotBuilt("UI_Generic::OnLoginRewardBecameActive"); }
+
 void UI_Generic::OnAdFailed() { placeholder::NotBuilt("UI_Generic::OnAdFailed"); }
+
 void UI_Generic::OnOpenNews() { placeholder::NotBuilt("UI_Generic::OnOpenNews"); }
+
 void UI_Generic::OnExitGame() { OpenPopup(m_exitGame.get(), false); }
+
 void UI_Generic::OpenSettings() { placeholder::NotBuilt("UI_Generic::OpenSettings"); }
+
 void UI_Generic::OpenRatePopup() { placeholder::NotBuilt("UI_Generic::OpenRatePopup"); }
+
 void UI_Generic::OnPermaLevelUp() { placeholder::NotBuilt("UI_Generic::OnPermaLevelUp"); }
+
 void UI_Generic::OnMissingGems(int) {}
+
 void UI_Generic::OnPreviousGameSaveFound() { placeholder::NotBuilt("UI_Generic::OnPreviousGameSaveFound"); }
+
 void UI_Generic::OnWorldUnlocked(Level*, ::World*) { placeholder::NotBuilt("UI_Generic::OnWorldUnlocked"); }
+
 void UI_Generic::OnConnectionFailed(std::function<void()>) { placeholder::NotBuilt("UI_Generic::OnConnectionFailed"); }
+
+void UI_Generic::ShowItemCard(const ItemData&, Popup_ItemCard::State) { placeholder::NotBuilt("UI_Generic::ShowItemCard"); }
 
 void UI_Generic::ShowGenericNotification(const std::string& str) {
     OnOpenPopup();

@@ -11,6 +11,7 @@
 #include "engine/Reflection.h"
 #include "foundation/SingletonBehaviour.h"
 #include "menus/Popup_ExitGame.h"
+#include "menus/Popup_ItemCard.h"
 #include "ui/PopupManager.h"
 #include "ui/UISequence.h"
 #include "ui/UI_GenericNotification.h"
@@ -61,6 +62,8 @@ public:
     void OnPreviousGameSaveFound();
     void OnWorldUnlocked(Level* unlockedLevel, World* unlockedWorld);
     void OnConnectionFailed(std::function<void()> retryAction);
+    // The item's card on the overlay.
+    void ShowItemCard(const ItemData& itemData, Popup_ItemCard::State state);
 
     // Switch on, then show str as a toast.
     void ShowGenericNotification(const std::string& str);
