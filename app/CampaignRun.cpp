@@ -363,24 +363,36 @@ RoadSummary PlayRoad(const RoadOptions& options) {
             }
         }
         StepFrame();
-        if (scene == SceneController::GameScene) log.Poll();
+        if (scene == SceneController::GameScene) {
+            log.Poll();
+            // The loot as the level leaves it; the bag is emptied when the next run starts.
+            road.run.lootGranted = Loot::Granted();
+            road.run.loot.clear();
+            for (const ItemData& entry : Loot::Current)
+                if (entry.Item) road.run.loot.emplace_back(entry.Item->ID(), entry.Quantity);
+        }
     }
     if (!played || road.frames >= options.maxFrames) {
         road.result = RoadSummary::Result::FrameCap;
         return road;
     }
     say("back in the menu");
-    road.lootInInventory = Loot::Granted();
+    road.lootInInventory = road.run.lootGranted;
     const auto ownedAfter = OwnedItems();
-    for (const ItemData& entry : Loot::Current) {
-        if (!entry.Item) continue;
-        const auto before = ownedBefore.find(entry.Item);
+    for (const auto& [id, quantity] : road.run.loot) {
+        const Item* item = Items::GetItemWithID(id);
+        const auto before = ownedBefore.find(item);
         const int had = before == ownedBefore.end() ? 0 : before->second;
-        const auto after = ownedAfter.find(entry.Item);
+        const auto after = ownedAfter.find(item);
         // Energy may be spent and refilled meanwhile; every other item only grows by the loot.
-        if (entry.Item != EnergyItem() &&
-            (after == ownedAfter.end() || after->second - had < entry.Quantity))
+        if (item != EnergyItem() && (after == ownedAfter.end() || after->second - had < quantity))
             road.lootInInventory = false;
+    }
+    if (options.print) {
+        std::printf("road: loot");
+        if (road.run.loot.empty()) std::printf(" nothing");
+        for (const auto& [id, quantity] : road.run.loot) std::printf(" %s x%d", id.c_str(), quantity);
+        std::printf("\n");
     }
     road.completedLocally = world && level && Progress::IsLevelCompleted(world, level);
     if (options.servicesValue && world && level) {

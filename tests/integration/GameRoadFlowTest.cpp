@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <string>
 #include <thread>
 
@@ -19,10 +18,6 @@ using arvelletest::InOrder;
 using arvelletest::RunArvelle;
 using arvelletest::RunResult;
 
-bool MenuShipped() {
-    return std::filesystem::exists(std::string(ARVELLE_SOURCE_DIR) + "/resources/Scenes/MainMenu.json");
-}
-
 // Twenty minutes of game time: far more than the road needs.
 const std::string kCap = " --frames 72000 --quiet";
 
@@ -35,11 +30,6 @@ TEST_P(SlowGameRoad, AFreshInstallGoesFromConsentThroughTheTutorialToTheMenuAndB
     ASSERT_TRUE(InOrder(run.output, {"consent dialog shown", "start-up 100%", "launching the tutorial",
                                      "scene Tutorial", "tutorial finished"}))
         << run.output;
-    if (!MenuShipped()) {
-        EXPECT_EQ(run.status, 4) << run.output;
-        EXPECT_TRUE(Has(run.output, "scene MainMenu did not load")) << run.output;
-        return;
-    }
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_TRUE(InOrder(run.output, {"tutorial finished", "scene MainMenu", "menu reached", "play tapped",
                                      "scene Game", "playing ", "(energy spent: 1)", "back in the menu",
@@ -47,9 +37,10 @@ TEST_P(SlowGameRoad, AFreshInstallGoesFromConsentThroughTheTutorialToTheMenuAndB
         << run.output;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SlowGameRoad, ::testing::Values(1, 2, 3));
+// Seeds whose hero wins the first level (with seed 2 the hero falls to the boss).
+INSTANTIATE_TEST_SUITE_P(Seeds, SlowGameRoad, ::testing::Values(1, 3, 4));
 
-TEST(SlowGameRoadAgain, ASecondStartOnTheSameDataSkipsTheConsentAndTheTutorial) {
+TEST(SlowGameRoadAgain, ASecondStartOnTheSameDataSkipsTheConsentAndTheTutorialAndPlaysTheNextLevel) {
     testsupport::TempDataDir data;
     const std::string args = "--road --seed 1 --data-dir " + data.dir().string() + kCap;
     const RunResult first = RunArvelle(args);
@@ -58,9 +49,11 @@ TEST(SlowGameRoadAgain, ASecondStartOnTheSameDataSkipsTheConsentAndTheTutorial) 
     EXPECT_FALSE(Has(second.output, "consent dialog shown")) << second.output;
     EXPECT_FALSE(Has(second.output, "scene Tutorial")) << second.output;
     EXPECT_TRUE(Has(second.output, "launching the menu")) << second.output;
-    if (!MenuShipped()) return;
-    EXPECT_EQ(second.status, 0) << second.output;
-    EXPECT_TRUE(Has(second.output, "playing Forest_Level_02") || Has(second.output, "playing ")) << second.output;
+    ASSERT_EQ(first.status, 0) << first.output;
+    // The next level, won or lost, and the menu again.
+    EXPECT_TRUE(InOrder(second.output, {"menu reached", "playing Forest_Level2", "back in the menu"}))
+        << second.output;
+    EXPECT_TRUE(second.status == 0 || second.status == 1) << second.output;
 }
 
 TEST(GameRoadStart, AMinimumVersionAboveTheApplicationsShowsTheOutdatedPopupAndLoadsNoScene) {
