@@ -2,8 +2,11 @@
 # One job per core, but no more than memory allows: a sanitizer build's link takes about 2.5 GB.
 JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemTotal/ {print int($$2 / 2600000)}' /proc/meminfo); \
           [ "$$m" -ge 1 ] 2>/dev/null || m=1; echo $$(( n < m ? n : m )))
-WORLD ?= 1
-LEVEL ?= 1
+# A level to play directly (arvelle --play) instead of the whole road; either one alone means the other is 1.
+WORLD ?=
+LEVEL ?=
+# The data folder the road keeps; a new temporary one when empty.
+DATA ?=
 # The run's seed; any other is a different run (the hero may fall).
 SEED ?= 3
 FRAMES ?= 600
@@ -34,16 +37,21 @@ build-debug: configure-debug
 build-release: configure-release
 	@cmake --build --preset release -j $(JOBS)
 
-# Plays a campaign level headless on the virtual clock with the scripted player;
+# Plays the whole game headless on the virtual clock with the scripted player, from the start-up
+# to the menu after a level; with WORLD or LEVEL set, plays that level directly after the start-up;
 # with SCENE set, runs that scene for FRAMES frames instead.
 # The build's progress lines are shown, its up-to-date and directory chatter is not.
 run: configure-release
 	@bash -o pipefail -c 'cmake --build --preset release -j $(JOBS) --target arvelle \
 	  | { grep -v -E "Built target|(Entering|Leaving) directory" || true; }'
-ifeq ($(SCENE),)
-	@build/release/arvelle --play $(WORLD) $(LEVEL) --seed $(SEED) $(ARGS)
-else
+ifneq ($(SCENE),)
 	@build/release/arvelle --scene $(SCENE) --frames $(FRAMES) $(ARGS)
+else ifneq ($(WORLD)$(LEVEL),)
+	@build/release/arvelle --play $(or $(WORLD),1) $(or $(LEVEL),1) --seed $(SEED) $(ARGS)
+else ifneq ($(DATA),)
+	@mkdir -p "$(DATA)" && build/release/arvelle --road --seed $(SEED) --data-dir "$(DATA)" $(ARGS)
+else
+	@d=$$(mktemp -d); build/release/arvelle --road --seed $(SEED) --data-dir "$$d" $(ARGS); rc=$$?; rm -rf "$$d"; exit $$rc
 endif
 
 # Builds with sanitizers and runs every test; long whole-run tests also run in the release build.

@@ -26,6 +26,19 @@
 #include "levels/LevelRoom.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
+#include "economy/Progress.h"
+#include "engine/Application.h"
+#include "foundation/SaveGeneric.h"
+#include "framework/QGenericGDPR.h"
+#include "menus/LoadingScreen.h"
+#include "menus/TutorialManager.h"
+#include "menus/UI_InitScene.h"
+#include "platform/analytics/CollectorClient.h"
+#include "platform/backend/BackendClient.h"
+#include "platform/backend/DeviceIdentity.h"
+#include "platform/backend/WebRequest.h"
+#include "platform/remote_config/RemoteConfigClient.h"
+#include "services/Server.h"
 #include "ui/Popup_LevelEnd.h"
 
 namespace arvelle {
@@ -49,6 +62,18 @@ const char* RoomTypeName(LevelRoom::TYPE t) {
     }
     return "room";
 }
+
+// The first scene that did not load while it lives.
+struct LoadFailureWatch {
+    std::string scene;
+    engine::EventToken token = engine::SceneManager::sceneLoadFailed().Subscribe([this](const std::string& name) {
+        if (scene.empty()) scene = name;
+    });
+    LoadFailureWatch() = default;
+    LoadFailureWatch(const LoadFailureWatch&) = delete;
+    LoadFailureWatch& operator=(const LoadFailureWatch&) = delete;
+    ~LoadFailureWatch() { engine::SceneManager::sceneLoadFailed().Unsubscribe(token); }
+};
 
 // Follows the run and prints its steps as they happen.
 class RunLog {
@@ -145,6 +170,249 @@ LevelRoom* HeroRoom() {
     return nullptr;
 }
 
+// Every client of the services: the backend, the analytics collectors, remote configuration.
+static void PointClientsAt(const std::string& url) {
+    platform::backend::BackendClient::SetServiceUrl(url);
+    platform::analytics::CollectorEndpoint::SetBaseUrl(url);
+    platform::RemoteConfigClient::Instance().SetServiceUrl(url);
+}
+
+// Before the first scene: every client knows the services' address and the device its id.
+bool StartServices(const std::string& servicesUrl, std::unique_ptr<services::Server>& embedded) {
+    const std::string dataDir = engine::Application::persistentDataPath();
+    engine::SystemInfo::SetDevice(platform::DeviceIdentity::LoadOrCreate(dataDir), engine::SystemInfo::deviceModel(),
+                                  engine::SystemInfo::operatingSystem());
+    if (!servicesUrl.empty()) {
+        PointClientsAt(servicesUrl);
+        return true;
+    }
+    services::ServerOptions options;
+    options.dataDir = dataDir + "/services";
+    embedded = std::make_unique<services::Server>(options);
+    if (!embedded->Start()) {
+        std::fprintf(stderr, "arvelle: the local services did not start: %s\n", embedded->error().c_str());
+        return false;
+    }
+    PointClientsAt(embedded->url());
+    return true;
+}
+
+void StepFrame() {
+    if (!engine::Player::realtime()) platform::WebRequest::WaitIdle(10);
+    engine::Player::Step();
+}
+
+void StartupReport::Poll() {
+    const UI_InitScene* screen = UI_InitScene::Instance();
+    const Popup_ConnectionFailed* popup = screen ? screen->PopupConnectionFailed() : nullptr;
+    if (popup && popup->IsOpen() != popupOpen) {
+        popupOpen = popup->IsOpen();
+        std::printf("arvelle: start-up %s\n", popupOpen ? "connection failed, retrying when online" : "back online");
+    }
+    const engine::Text* text = screen ? screen->ProgressText() : nullptr;
+    if (!text || text->text().empty() || text->text() == shown) return;
+    shown = text->text();
+    std::printf("arvelle: start-up %s\n", shown.c_str());
+}
+
+BootResult RunBoot(ScriptedPlayer& player, int64_t maxFrames, bool print, int64_t& frames) {
+    LoadFailureWatch loadFailure;
+    const std::string& failedScene = loadFailure.scene;
+    engine::Ref<Initializer> boot = engine::World::FindObjectOfType<Initializer>();
+    if (!boot) {
+        engine::Debug::LogError("Boot: the start-up scene has no Initializer");
+        return BootResult::LoadFailed;
+    }
+    StartupReport report;
+    bool consent = false;
+    for (; frames < maxFrames; ++frames) {
+        // A launch whose scene did not load has launched all the same; the caller sees the failure.
+        if (!boot || boot->stage() == Initializer::Stage::Launched) return BootResult::Launched;
+        if (!failedScene.empty()) return BootResult::LoadFailed;
+        if (boot->stage() == Initializer::Stage::OutdatedVersion) return BootResult::OutdatedVersion;
+        if (print && !consent && QMXEXT::QGenericGDPR::ViewCanvas()) {
+            consent = true;
+            std::printf("arvelle: consent dialog shown; accepting\n");
+        }
+        player.Tick();
+        StepFrame();
+        if (print) report.Poll();
+    }
+    return BootResult::FrameCap;
+}
+
+const char* ResultName(RoadSummary::Result result) {
+    switch (result) {
+        case RoadSummary::Result::MenuBack: return "back in the menu after a completed level";
+        case RoadSummary::Result::OutdatedVersion: return "the application is outdated";
+        case RoadSummary::Result::LevelLost: return "the level was lost";
+        case RoadSummary::Result::FrameCap: return "frame cap reached";
+        case RoadSummary::Result::Stalled: return "stopped by the watchdog";
+        case RoadSummary::Result::LoadFailed: return "a scene did not load";
+        case RoadSummary::Result::NoMenu: return "the menu has no play button";
+    }
+    return "?";
+}
+
+namespace {
+// Frames the menu is left to settle before the play button is tapped.
+constexpr int kMenuSettleFrames = 30;
+// Frames the services get to receive the completion once the menu is back.
+constexpr int kUploadFrames = 600;
+constexpr const char* kPlayButton = "Button_Play";
+
+std::map<const Item*, int> OwnedItems() {
+    std::map<const Item*, int> owned;
+    for (Item* item : Items::AllItemsOrEmpty()) owned[item] = PlayerInventory::GetItemCount(item);
+    return owned;
+}
+const Item* EnergyItem() {
+    const GenericItems* generic = Items::Generic();
+    return generic ? generic->Energy.get() : nullptr;
+}
+int EnergyOwned() {
+    const Item* energy = EnergyItem();
+    return energy ? PlayerInventory::GetItemCount(energy) : 0;
+}
+}  // namespace
+
+RoadSummary PlayRoad(const RoadOptions& options) {
+    RoadSummary road;
+    auto say = [&options](const std::string& line) {
+        if (options.print) std::printf("road: %s\n", line.c_str());
+    };
+    LoadFailureWatch loadFailure;
+    const std::string& failedScene = loadFailure.scene;
+    ScriptedPlayer player;
+    player.SetContinueAtLevelEnd(true);
+    road.consentShown = !Save::Generic::Get("GDPRAccepted", false);
+    switch (RunBoot(player, options.maxFrames, options.print, road.frames)) {
+        case BootResult::Launched: break;
+        case BootResult::OutdatedVersion:
+            road.result = RoadSummary::Result::OutdatedVersion;
+            say("the application is outdated: the outdated-version popup is shown, no scene is loaded");
+            return road;
+        case BootResult::LoadFailed: road.result = RoadSummary::Result::LoadFailed; return road;
+        case BootResult::FrameCap: road.result = RoadSummary::Result::FrameCap; return road;
+    }
+    say(std::string("start-up done; launching ") +
+        (Save::Generic::Get("TutorialFinished", false) ? "the menu" : "the tutorial"));
+
+    RunLog log(road.run, options.print);
+    RunWatchdog watchdog(options.watchdogSeconds);
+    std::string scene;
+    int menuFrames = 0;
+    bool played = false, tapped = false;
+    int energyBefore = 0;
+    std::map<const Item*, int> ownedBefore;
+    const World* world = nullptr;
+    const Level* level = nullptr;
+    for (; road.frames < options.maxFrames; ++road.frames) {
+        if (!failedScene.empty()) {
+            say("scene " + failedScene + " did not load");
+            road.result = failedScene == SceneController::MenuScene ? RoadSummary::Result::NoMenu
+                                                                     : RoadSummary::Result::LoadFailed;
+            return road;
+        }
+        const std::string now = SceneController::SceneName();
+        const bool covered = LoadingScreen::Instance() != nullptr;
+        if (now != scene) {
+            scene = now;
+            menuFrames = 0;
+            say("scene " + scene);
+            if (scene == SceneController::TutorialScene) road.tutorialPlayed = true;
+            if (scene == SceneController::GameScene) {
+                world = WorldManager::World();
+                level = WorldManager::Level();
+                road.levelPlayed = level ? level->ID() : "?";
+                road.energySpent = energyBefore - EnergyOwned();
+                say("playing " + road.levelPlayed + " (energy spent: " + std::to_string(road.energySpent) + ")");
+            }
+        }
+        if (scene == SceneController::TutorialScene) {
+            if (!road.tutorialFinished && Save::Generic::Get("TutorialFinished", false)) {
+                road.tutorialFinished = true;
+                say("tutorial finished");
+            }
+            player.Tick();
+        } else if (scene == SceneController::GameScene) {
+            played = true;
+            if (road.run.result == RunSummary::Result::NotStarted && !watchdog.Check(road.run)) {
+                road.run.result = RunSummary::Result::Stalled;
+                road.run.stopReport = watchdog.Report(road.run);
+                road.result = RoadSummary::Result::Stalled;
+                if (options.print) std::printf("%s", road.run.stopReport.c_str());
+                return road;
+            }
+            player.Tick();
+        } else if (scene == SceneController::MenuScene && !covered) {
+            player.Release();
+            if (played) break;
+            if (++menuFrames == kMenuSettleFrames) say("menu reached");
+            if (menuFrames >= kMenuSettleFrames && !tapped) {
+                energyBefore = EnergyOwned();
+                ownedBefore = OwnedItems();
+                if (player.TapNamed(kPlayButton)) {
+                    tapped = true;
+                    say("play tapped");
+                } else if (menuFrames > kMenuSettleFrames * 10) {
+                    say("the menu shows no play button");
+                    road.result = RoadSummary::Result::NoMenu;
+                    return road;
+                }
+            }
+        }
+        StepFrame();
+        if (scene == SceneController::GameScene) {
+            log.Poll();
+            // The loot as the level leaves it; the bag is emptied when the next run starts.
+            road.run.lootGranted = Loot::Granted();
+            road.run.loot.clear();
+            for (const ItemData& entry : Loot::Current)
+                if (entry.Item) road.run.loot.emplace_back(entry.Item->ID(), entry.Quantity);
+        }
+    }
+    if (!played || road.frames >= options.maxFrames) {
+        road.result = RoadSummary::Result::FrameCap;
+        return road;
+    }
+    say("back in the menu");
+    road.lootInInventory = road.run.lootGranted;
+    const auto ownedAfter = OwnedItems();
+    for (const auto& [id, quantity] : road.run.loot) {
+        const Item* item = Items::GetItemWithID(id);
+        const auto before = ownedBefore.find(item);
+        const int had = before == ownedBefore.end() ? 0 : before->second;
+        const auto after = ownedAfter.find(item);
+        // Energy may be spent and refilled meanwhile; every other item only grows by the loot.
+        if (item != EnergyItem() && (after == ownedAfter.end() || after->second - had < quantity))
+            road.lootInInventory = false;
+    }
+    if (options.print) {
+        std::printf("road: loot");
+        if (road.run.loot.empty()) std::printf(" nothing");
+        for (const auto& [id, quantity] : road.run.loot) std::printf(" %s x%d", id.c_str(), quantity);
+        std::printf("\n");
+    }
+    road.completedLocally = world && level && Progress::IsLevelCompleted(world, level);
+    if (options.servicesValue && world && level) {
+        const std::string key = "LevelCompleted " + Progress::CompletionName(world, level);
+        for (int i = 0; i < kUploadFrames && !road.completedOnServices; ++i) {
+            const auto value = options.servicesValue(key);
+            road.completedOnServices = value && *value == "true";
+            if (!road.completedOnServices) StepFrame();
+        }
+    }
+    if (const Level* next = Progress::GetFurthestUnlockedLevel()) road.nextLevel = next->ID();
+    say(std::string("loot ") + (road.lootInInventory ? "in the inventory" : "NOT in the inventory") + ", level " +
+        road.levelPlayed + (road.completedLocally ? " completed locally" : " NOT completed locally") +
+        (options.servicesValue ? (road.completedOnServices ? " and on the services" : ", NOT on the services") : "") +
+        ", next level " + (road.nextLevel.empty() ? "none" : road.nextLevel));
+    const bool won = road.run.result == RunSummary::Result::Completed;
+    road.result = won ? RoadSummary::Result::MenuBack : RoadSummary::Result::LevelLost;
+    return road;
+}
+
 bool StartCampaignRun(int worldNumber, int levelNumber) {
     Items* items = Items::Instance();
     if (!items) {
@@ -174,20 +442,13 @@ bool StartCampaignRun(int worldNumber, int levelNumber) {
 }
 
 RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, double watchdogSeconds,
-                           ScriptedPlayer::ReviveChoice revive) {
+                           ScriptedPlayer::ReviveChoice revive, bool started) {
     RunSummary summary;
     RunLog log(summary, print);
     // A scene that does not load ends the run at once: what is left of it cannot be played.
-    std::string failedScene;
-    const engine::EventToken loadFailed = engine::SceneManager::sceneLoadFailed().Subscribe(
-        [&failedScene](const std::string& name) {
-            if (failedScene.empty()) failedScene = name;
-        });
-    struct Leave {
-        engine::EventToken token;
-        ~Leave() { engine::SceneManager::sceneLoadFailed().Unsubscribe(token); }
-    } leave{loadFailed};
-    if (!StartCampaignRun(world, level)) return summary;
+    LoadFailureWatch loadFailure;
+    const std::string& failedScene = loadFailure.scene;
+    if (!started && !StartCampaignRun(world, level)) return summary;
     if (print)
         std::printf("run: world %d level %d (%s)\n", world, level,
                     WorldManager::Level() ? WorldManager::Level()->ID().c_str() : "?");
@@ -213,7 +474,7 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, 
             break;
         }
         player.Tick();
-        engine::Player::Step();
+        StepFrame();
         log.Poll();
     }
     player.Release();

@@ -12,12 +12,14 @@
 #include "engine/Navigation.h"
 #include "engine/Time.h"
 #include "engine/UITestDriver.h"
+#include "framework/QGenericGDPR.h"
 #include "hero/IngameCamera.h"
 #include "hero/PlayerIngame.h"
 #include "hero/PlayerRangeDetection.h"
 #include "levels/LevelManager.h"
 #include "levels/LevelRoom.h"
 #include "levels/QuestEndPedestal.h"
+#include "menus/TutorialManager.h"
 #include "ui/Button_Skill.h"
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
@@ -80,6 +82,14 @@ void ScriptedPlayer::Release() {
     m_finger = Finger::Up;
 }
 
+bool ScriptedPlayer::TapNamed(const std::string& pathOrName) {
+    if (m_tapCooldown > 0) return false;
+    const engine::GameObject* element = engine::UITestDriver::FindElement(pathOrName);
+    if (!element || !element->activeInHierarchy()) return false;
+    Release();
+    return TapElement(element);
+}
+
 bool ScriptedPlayer::TapElement(const engine::GameObject* element) {
     Vector2 p;
     if (!element || !engine::UITestDriver::ScreenPointOf(element, p)) return false;
@@ -115,7 +125,12 @@ bool ScriptedPlayer::HandlePopups() {
     }
     // A request lives only until the SDK answers, often within the tap's cooldown: look before waiting.
     if (revive && (AdManager::RewardedPending() || AdFailedNotice())) m_adRequested = true;
-    if (m_tapCooldown > 0 || end) return true;
+    if (m_tapCooldown > 0) return true;
+    if (end) {
+        engine::Transform* next = m_continueAtLevelEnd ? end->transform()->Find("Content/ContinueButton") : nullptr;
+        if (next && next->gameObject()->activeInHierarchy()) TapElement(next->gameObject());
+        return true;
+    }
     if (revive) {
         HandleRevive(revive);
     } else if (levelUp) {
@@ -185,6 +200,10 @@ std::optional<Vector3> ScriptedPlayer::Goal() {
         if (!pedestal->m_activated && gem && gem->m_appeared) return pedestal->transform()->position();
     }
 
+    // The tutorial's end, once its enemies are gone.
+    if (TutorialManager::Instance())
+        if (const engine::GameObject* end = engine::GameObject::Find(TutorialEndName)) return end->transform()->position();
+
     // On through the level: the exit of the first room that ends ahead of the hero.
     LevelManager* level = LevelManager::Instance();
     if (!level) return std::nullopt;
@@ -234,6 +253,8 @@ void ScriptedPlayer::Walk(const Vector3& worldDirection) {
 
 void ScriptedPlayer::Tick() {
     if (m_tapCooldown > 0) --m_tapCooldown;
+    // The consent dialog, while it is up.
+    if (QMXEXT::QGenericGDPR::ViewCanvas() && TapNamed(ConsentAcceptPath)) return;
     if (HandlePopups()) {
         m_decideCooldown = 0;
         return;

@@ -4,8 +4,10 @@
 // skill card, declines the revive (or first asks for it with a rewarded ad)
 // and walks onto the end pedestal. It reads
 // positions from the world as a person reads the screen, and touches the
-// screen only through the engine's input queue.
+// screen only through the engine's input queue. Outside a level it accepts the
+// consent dialog, walks the tutorial to its end and taps named buttons.
 #include <optional>
+#include <string>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -32,6 +34,15 @@ public:
     void Release();
     // Ad-failed notices the player confirmed.
     int AdFailedNotices() const { return m_adFailedNotices; }
+    // Taps continue on the level-end popup once it shows (off: the popup is left open).
+    void SetContinueAtLevelEnd(bool on) { m_continueAtLevelEnd = on; }
+    // Taps the active element with this name or path when no tap is under way; true when tapped.
+    bool TapNamed(const std::string& pathOrName);
+
+    // The consent dialog's accept button.
+    static constexpr const char* ConsentAcceptPath = "GDPRDialog(Clone)/Panel/AcceptButton";
+    // The tutorial's final zone, walked to once its enemies are gone.
+    static constexpr const char* TutorialEndName = "TutorialEnd";
 
 private:
     enum class Finger { Up, Pressed, Dragging };
@@ -61,6 +72,7 @@ private:
     // The rewarded ad of the current offer was asked for.
     bool m_adRequested = false;
     int m_adFailedNotices = 0;
+    bool m_continueAtLevelEnd = false;
     int m_findCooldown = 0;
     // The way to walk is decided a few times a second, as a person glances at the screen.
     int m_decideCooldown = 0;

@@ -11,6 +11,9 @@
 #include "app/CampaignRun.h"
 #include "app/DeviceOptions.h"
 #include "app/RunWatchdog.h"
+#include "app/ScriptedPlayer.h"
+#include "foundation/Initializer.h"
+#include "services/ServicesStore.h"
 #include "engine/Application.h"
 #include "engine/ContentCheck.h"
 #include "engine/LocalStore.h"
@@ -33,7 +36,14 @@ void Usage(std::FILE* out = stdout) {
     std::fprintf(out,
         "usage: arvelle [options]\n"
         "  --scene NAME       scene to run after the start-up scene \"Init\" (default Init)\n"
-        "  --play W L         play level L of world W of the campaign with the scripted player;\n"
+        "  --road             play the whole game with the scripted player: the start-up (consent\n"
+        "                     accepted), the tutorial when not finished, the menu, the next level\n"
+        "                     from the play button, and back to the menu; exits 0 when the menu is\n"
+        "                     back after a completed level, 1 when the level is lost or --frames caps\n"
+        "                     the road, 3 when the watchdog stops it, 4 when a scene does not load or\n"
+        "                     the menu has no play button, 5 when the application is outdated\n"
+        "  --play W L         play level L of world W of the campaign with the scripted player, after\n"
+        "                     the start-up (consent accepted) and in place of its choice of scene;\n"
         "                     exits 0 when the level is completed, 1 when it is lost or --frames\n"
         "                     caps it, 3 when the watchdog stops it, 4 when it cannot start or a\n"
         "                     scene does not load\n"
@@ -52,54 +62,6 @@ void Usage(std::FILE* out = stdout) {
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
     std::printf("%s", arvelle::DeviceOptionsUsage());
-}
-
-// Every client of the services: the backend, the analytics collectors, remote configuration.
-void PointClientsAt(const std::string& url) {
-    platform::backend::BackendClient::SetServiceUrl(url);
-    platform::analytics::CollectorEndpoint::SetBaseUrl(url);
-    platform::RemoteConfigClient::Instance().SetServiceUrl(url);
-}
-
-// Before the first scene: every client knows the services' address and the device its id.
-bool StartServices(const std::string& servicesUrl, std::unique_ptr<services::Server>& embedded) {
-    const std::string dataDir = engine::Application::persistentDataPath();
-    engine::SystemInfo::SetDevice(platform::DeviceIdentity::LoadOrCreate(dataDir), engine::SystemInfo::deviceModel(),
-                                  engine::SystemInfo::operatingSystem());
-    if (!servicesUrl.empty()) {
-        PointClientsAt(servicesUrl);
-        return true;
-    }
-    services::ServerOptions options;
-    options.dataDir = dataDir + "/services";
-    embedded = std::make_unique<services::Server>(options);
-    if (!embedded->Start()) {
-        std::fprintf(stderr, "arvelle: the local services did not start: %s\n", embedded->error().c_str());
-        return false;
-    }
-    PointClientsAt(embedded->url());
-    return true;
-}
-
-// On the virtual clock a frame costs microseconds: let answers in flight arrive
-// between frames, as a network faster than a frame would. A frame itself never waits.
-void Frame() {
-    if (!engine::Player::realtime()) platform::WebRequest::WaitIdle(10);
-    engine::Player::Step();
-}
-
-// Prints the start-up screen's percentage when it changes, and its connection popup.
-void ReportStartup(std::string& shown, bool& popupOpen) {
-    const UI_InitScene* screen = UI_InitScene::Instance();
-    const Popup_ConnectionFailed* popup = screen ? screen->PopupConnectionFailed() : nullptr;
-    if (popup && popup->IsOpen() != popupOpen) {
-        popupOpen = popup->IsOpen();
-        std::printf("arvelle: start-up %s\n", popupOpen ? "connection failed, retrying when online" : "back online");
-    }
-    const engine::Text* text = screen ? screen->ProgressText() : nullptr;
-    if (!text || text->text().empty() || text->text() == shown) return;
-    shown = text->text();
-    std::printf("arvelle: start-up %s\n", shown.c_str());
 }
 
 // A whole decimal number within [min, max]; false for anything else (no truncation, no saturation).
@@ -140,6 +102,7 @@ int main(int argc, char** argv) {
     long long frames = -1;
     bool checkContent = false;
     long long playWorld = 0, playLevel = 0;
+    bool road = false;
     long long watchdog = static_cast<long long>(arvelle::RunWatchdog::kDefaultSpanSeconds);
     std::string servicesUrl;
     std::unique_ptr<services::Server> embeddedServices;
@@ -158,6 +121,8 @@ int main(int argc, char** argv) {
             return 0;
         } else if (a == "--scene") {
             scene = next("--scene");
+        } else if (a == "--road") {
+            road = true;
         } else if (a == "--play") {
             const char* w = next("--play");
             const char* l = next("--play");
@@ -219,18 +184,78 @@ int main(int argc, char** argv) {
         return errors.empty() ? 0 : 1;
     }
 
-    if (!StartServices(servicesUrl, embeddedServices)) return 1;
+    if (!arvelle::StartServices(servicesUrl, embeddedServices)) return 1;
+
+    if (road && playWorld > 0) return Refuse("--road and --play exclude each other");
+    if (road) {
+        std::printf("arvelle: seed %llu, the whole game from the start-up\n",
+                    static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()));
+        arvelle::RoadOptions options;
+        // A day of game time unless --frames says otherwise.
+        options.maxFrames = frames >= 0 ? frames : 60LL * 60 * 60 * 24;
+        options.watchdogSeconds = static_cast<double>(watchdog);
+        if (services::ServicesStore* store = embeddedServices ? embeddedServices->store() : nullptr)
+            options.servicesValue = [store](const std::string& key) -> std::optional<std::string> {
+                const auto rows = store->Query("SELECT value FROM player_data WHERE key = ?", {key});
+                if (rows.empty() || !rows.front().contains("value") || !rows.front()["value"].is_string())
+                    return std::nullopt;
+                return rows.front()["value"].get<std::string>();
+            };
+        engine::Player::Boot("Init");
+        WarnUnsaved("this session cannot save its progress");
+        const arvelle::RoadSummary summary = arvelle::PlayRoad(options);
+        engine::Player::Quit();
+        WarnUnsaved("progress of this session was not saved");
+        std::printf("road: %s after %lld frames\n", arvelle::ResultName(summary.result),
+                    static_cast<long long>(summary.frames));
+        switch (summary.result) {
+            case arvelle::RoadSummary::Result::MenuBack:
+                return summary.lootInInventory && summary.completedLocally &&
+                               (!options.servicesValue || summary.completedOnServices)
+                           ? 0
+                           : 1;
+            case arvelle::RoadSummary::Result::Stalled: return 3;
+            case arvelle::RoadSummary::Result::LoadFailed:
+            case arvelle::RoadSummary::Result::NoMenu: return 4;
+            case arvelle::RoadSummary::Result::OutdatedVersion: return 5;
+            default: return 1;
+        }
+    }
 
     if (playWorld > 0) {
         std::printf("arvelle: seed %llu, campaign world %lld level %lld\n",
                     static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()), playWorld, playLevel);
+        // The real start-up runs; its launch starts the level in place of the tutorial or the menu.
+        bool started = false, launched = false;
+        Initializer::DebugLaunch = [&] {
+            launched = true;
+            started = arvelle::StartCampaignRun(static_cast<int>(playWorld), static_cast<int>(playLevel));
+        };
         engine::Player::Boot("Init");
-        engine::Player::Step();
         WarnUnsaved("this session cannot save its progress");
         // A day of game time unless --frames says otherwise.
         const long long cap = frames >= 0 ? frames : 60LL * 60 * 60 * 24;
-        const arvelle::RunSummary run = arvelle::PlayCampaignRun(
-            static_cast<int>(playWorld), static_cast<int>(playLevel), cap, true, static_cast<double>(watchdog));
+        arvelle::ScriptedPlayer bootPlayer;
+        int64_t bootFrames = 0;
+        const arvelle::BootResult boot = arvelle::RunBoot(bootPlayer, cap, true, bootFrames);
+        bootPlayer.Release();
+        if (boot == arvelle::BootResult::OutdatedVersion) {
+            std::printf("arvelle: the application is outdated; the outdated-version popup is shown\n");
+            engine::Player::Quit();
+            return 5;
+        }
+        if (boot != arvelle::BootResult::Launched || !launched) {
+            std::fprintf(stderr, "arvelle: the start-up did not launch\n");
+            engine::Player::Quit();
+            return boot == arvelle::BootResult::FrameCap ? 1 : 4;
+        }
+        if (!started) {
+            engine::Player::Quit();
+            return 4;
+        }
+        const arvelle::RunSummary run =
+            arvelle::PlayCampaignRun(static_cast<int>(playWorld), static_cast<int>(playLevel), cap - bootFrames, true,
+                                     static_cast<double>(watchdog), arvelle::ScriptedPlayer::ReviveChoice::Decline, true);
         engine::Player::Quit();
         WarnUnsaved("progress of this session was not saved");
         switch (run.result) {
@@ -256,18 +281,17 @@ int main(int argc, char** argv) {
     });
     // Every scene relies on the persistent managers of the start-up scene: boot it first.
     long long ran = 0;
-    std::string startup;
-    bool popupOpen = false;
+    arvelle::StartupReport startup;
     engine::Player::Boot("Init");
     WarnUnsaved("this session cannot save its progress");
     if (scene != "Init") {
-        Frame();
+        arvelle::StepFrame();
         ++ran;
         engine::SceneManager::LoadScene(scene);
     }
     while ((frames < 0 || ran < frames) && !engine::Application::quitRequested() && !loadFailed) {
-        Frame();
-        ReportStartup(startup, popupOpen);
+        arvelle::StepFrame();
+        startup.Poll();
         ++ran;
     }
     engine::Player::Quit();

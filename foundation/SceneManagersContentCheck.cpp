@@ -18,11 +18,20 @@ struct SceneManagers {
 };
 
 const SceneManagers kScenes[] = {
-    {"Init", {"Items", "WorldManager", "TimeManager", "PerformanceManager", "ObjectMappings", "PlayerCharacterLibrary", "SkillLibrary"}},
+    {"Init",
+     {"Items", "WorldManager", "TimeManager", "PerformanceManager", "ObjectMappings", "PlayerCharacterLibrary",
+      "SkillLibrary", "AndroidBackButton", "SaveManager", "AudioManager", "MusicPlayer", "GenericSFX", "PFManager",
+      "AdManager", "UI_Generic", "EventSystem", "UI_InitScene", "Initializer"}},
+    {"Tutorial",
+     {"TutorialManager", "GameManager", "SkillManager", "XPLevels", "AndroidBackButton", "SaveManager", "AudioManager",
+      "MusicPlayer", "UserInput", "EventSystem", "UI_Ingame", "PlayerIngame", "IngameCamera"}},
     {"Game",
      {"LevelManager", "GameManager", "PowerupManager", "CustomEventManager", "ArenaManager", "SkillManager", "XPLevels",
       "RewardManager", "FXManager", "AndroidBackButton", "SaveManager", "AudioManager", "MusicPlayer", "UserInput",
       "EventSystem", "UI_Ingame"}},
+    {"MainMenu",
+     {"UI_MainMenu", "UI_MainMenu_Pages", "UI_MainMenu_TabButtons", "MainMenuInitializer", "SwipeRecognition",
+      "AndroidBackButton", "EventSystem", "UI_Generic", "PopupManager"}},
 };
 
 // Component types of an object tree, templates followed.

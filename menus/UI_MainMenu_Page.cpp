@@ -36,10 +36,13 @@ ENGINE_REGISTER(UI_MainMenu_Page);
 
 void UI_MainMenu_Page::Initialize(int index) {
     Index = index;
+    // A page authored without them takes the scaler above it and its own layout element.
+    if (!m_scaler) m_scaler = GetComponentInParent<CanvasScaler>(true);
+    if (!m_layoutElement) m_layoutElement = GetComponent<LayoutElement>();
     CanvasScaler* scaler = m_scaler.get();
     LayoutElement* layout = m_layoutElement.get();
     if (!scaler || !layout) return;
-    if (auto* rt = dynamic_cast<RectTransform*>(scaler->transform())) layout->set_preferredWidth(rt->rect().width);
+    if (RectTransform* rt = RectTransform::Of(scaler->gameObject())) layout->set_preferredWidth(rt->rect().width);
 }
 
 void UI_MainMenu_Page::SetState(STATE state) {

@@ -3,6 +3,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "ui/PopupManager.h"
+#include "ui/UIAnimations.h"
 
 using namespace engine;
 
@@ -117,26 +118,8 @@ Routine Popup::SampleAnimation(AnimationClip* clip) {
         if (c && anim->GetClip(c->name()) == c) anim->RemoveClip(c->name());
     anim->AddClip(clip, clip->name());
     anim->set_clip(clip);
-    std::vector<std::string> names;
-    for (AnimationState* s : anim->states()) names.push_back(s->name());
-    for (const std::string& name : names) {
-        AnimationState* s = anim->GetState(name);
-        if (!s) continue;
-        s->set_wrapMode(WrapMode::Default);
-        s->set_weight(1.f);
-        s->set_enabled(true);
-        s->set_time(0.f);
-        float elapsed = 0.f;
-        while (elapsed <= s->length()) {
-            const float dt = Time::unscaledDeltaTime();
-            s->set_time(s->time() + dt);
-            elapsed += dt;
-            co_await NextFrame{};
-            if (!self || !anim) co_return;
-            s = anim->GetState(name);
-            if (!s) break;
-        }
-    }
+    co_await uianim::StepStatesByHand(anim);
+    if (!self || !anim) co_return;
     m_sampling = false;
 }
 

@@ -1,6 +1,7 @@
 #include "ui/UIAnimations.h"
 
 #include "engine/GameObject.h"
+#include "engine/Time.h"
 #include "foundation/AudioManager.h"
 
 using namespace engine;
@@ -26,6 +27,30 @@ Routine ShowPlayHide(Ref<Animation> animator, Ref<AnimationClip> clip) {
     Play(animator.get(), clip.get());
     co_await WhilePlaying(animator);
     if (animator) animator->gameObject()->SetActive(false);
+}
+
+Routine StepStatesByHand(Ref<Animation> anim) {
+    if (!anim) co_return;
+    std::vector<std::string> names;
+    for (AnimationState* s : anim->states()) names.push_back(s->name());
+    for (const std::string& name : names) {
+        AnimationState* s = anim->GetState(name);
+        if (!s) continue;
+        s->set_wrapMode(WrapMode::Default);
+        s->set_weight(1.f);
+        s->set_enabled(true);
+        s->set_time(0.f);
+        float elapsed = 0.f;
+        while (elapsed <= s->length()) {
+            const float dt = Time::unscaledDeltaTime();
+            s->set_time(s->time() + dt);
+            elapsed += dt;
+            co_await NextFrame{};
+            if (!anim) co_return;
+            s = anim->GetState(name);
+            if (!s) break;
+        }
+    }
 }
 
 void SetSprite(Image* image, const std::string& name) {

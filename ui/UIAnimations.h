@@ -22,6 +22,9 @@ engine::Routine WhilePlaying(engine::Ref<engine::Animation> animator);
 // Shows the animator's object, plays the clip, waits until it stops, hides the object.
 engine::Routine ShowPlayHide(engine::Ref<engine::Animation> animator, engine::Ref<engine::AnimationClip> clip);
 
+// Steps every clip state of the animator by hand in real time, one after the other, from time 0
+// to its length (for a paused game, where the animator does not advance).
+engine::Routine StepStatesByHand(engine::Ref<engine::Animation> animator);
 // Clears the image, then sets the named sprite; art that is not shipped stands as a named
 // runtime sprite (nothing is drawn). An empty name leaves the image cleared.
 void SetSprite(engine::Image* image, const std::string& name);

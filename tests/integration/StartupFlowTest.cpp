@@ -9,31 +9,16 @@
 #include <string>
 #include <thread>
 
+#include "integration/ArvelleProcess.h"
 #include "platform/backend/DeviceIdentity.h"
 #include "support/ServicesFixture.h"
 #include "support/TempDataDir.h"
 
 namespace {
 
-struct RunResult {
-    int status = -1;
-    std::string output;
-};
-
-// Starts arvelle; while it runs, `during` is called once; then its output is collected.
-RunResult RunArvelle(const std::string& args, const std::function<void()>& during = {}) {
-    const std::string command = std::string(ARVELLE_EXE) + " " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    RunResult r;
-    if (!pipe) return r;
-    if (during) during();
-    char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) r.output += buf;
-    r.status = pclose(pipe);
-    return r;
-}
-
-bool Has(const std::string& output, const std::string& line) { return output.find(line) != std::string::npos; }
+using arvelletest::Has;
+using arvelletest::RunArvelle;
+using arvelletest::RunResult;
 
 TEST(StartupFlow, AFreshDataFolderLogsInToTheEmbeddedServicesAndReachesTheTop) {
     testsupport::TempDataDir data;

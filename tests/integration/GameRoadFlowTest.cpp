@@ -1,0 +1,89 @@
+// The whole game as on a phone, through the arvelle executable (release, frame-capped):
+// a fresh data folder from the start-up to the menu after a level, a second start on
+// the same folder, an outdated application, and services that are down at the start.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "integration/ArvelleProcess.h"
+#include "support/ServicesFixture.h"
+#include "support/TempDataDir.h"
+
+namespace {
+
+using arvelletest::Has;
+using arvelletest::InOrder;
+using arvelletest::RunArvelle;
+using arvelletest::RunResult;
+
+// Twenty minutes of game time: far more than the road needs.
+const std::string kCap = " --frames 72000 --quiet";
+
+class SlowGameRoad : public ::testing::TestWithParam<int> {};
+
+TEST_P(SlowGameRoad, AFreshInstallGoesFromConsentThroughTheTutorialToTheMenuAndBackAfterALevel) {
+    testsupport::TempDataDir data;
+    const RunResult run =
+        RunArvelle("--road --seed " + std::to_string(GetParam()) + " --data-dir " + data.dir().string() + kCap);
+    ASSERT_TRUE(InOrder(run.output, {"consent dialog shown", "start-up 100%", "launching the tutorial",
+                                     "scene Tutorial", "tutorial finished"}))
+        << run.output;
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(InOrder(run.output, {"tutorial finished", "scene MainMenu", "menu reached", "play tapped",
+                                     "scene Game", "playing ", "(energy spent: 1)", "back in the menu",
+                                     "loot in the inventory", "completed locally and on the services"}))
+        << run.output;
+}
+
+// Seeds whose hero wins the first level (with seed 2 the hero falls to the boss).
+INSTANTIATE_TEST_SUITE_P(Seeds, SlowGameRoad, ::testing::Values(1, 3, 4));
+
+TEST(SlowGameRoadAgain, ASecondStartOnTheSameDataSkipsTheConsentAndTheTutorialAndPlaysTheNextLevel) {
+    testsupport::TempDataDir data;
+    const std::string args = "--road --seed 1 --data-dir " + data.dir().string() + kCap;
+    const RunResult first = RunArvelle(args);
+    ASSERT_TRUE(Has(first.output, "tutorial finished")) << first.output;
+    const RunResult second = RunArvelle(args);
+    EXPECT_FALSE(Has(second.output, "consent dialog shown")) << second.output;
+    EXPECT_FALSE(Has(second.output, "scene Tutorial")) << second.output;
+    EXPECT_TRUE(Has(second.output, "launching the menu")) << second.output;
+    ASSERT_EQ(first.status, 0) << first.output;
+    // The next level, won or lost, and the menu again.
+    EXPECT_TRUE(InOrder(second.output, {"menu reached", "playing Forest_Level2", "back in the menu"}))
+        << second.output;
+    EXPECT_TRUE(second.status == 0 || second.status == 1) << second.output;
+}
+
+TEST(GameRoadStart, AMinimumVersionAboveTheApplicationsShowsTheOutdatedPopupAndLoadsNoScene) {
+    testsupport::TempDataDir data;
+    testsupport::ServicesInstance services;
+    services.server().store()->Exec("UPDATE title_data SET value = ? WHERE key = ?",
+                                    {std::string("99.0"), std::string("MinimumAppVersionAndroid")});
+    const RunResult run =
+        RunArvelle("--road --platform android --services " + services.url() + " --data-dir " + data.dir().string() +
+                   " --frames 3000 --quiet");
+    EXPECT_EQ(run.status, 5) << run.output;
+    EXPECT_TRUE(Has(run.output, "start-up 100%")) << run.output;
+    EXPECT_TRUE(Has(run.output, "the application is outdated")) << run.output;
+    EXPECT_FALSE(Has(run.output, "scene Tutorial")) << run.output;
+}
+
+TEST(GameRoadStart, ServicesDownAtTheStartShowTheConnectionPopupAndTheStartCompletesWhenTheyReturn) {
+    testsupport::TempDataDir data;
+    testsupport::ServicesInstance services;
+    const std::string url = services.url();
+    services.Stop();
+    const RunResult run = RunArvelle("--road --realtime --frames 420 --quiet --services " + url + " --data-dir " +
+                                         data.dir().string(),
+                                     [&] {
+                                         std::this_thread::sleep_for(std::chrono::seconds(2));
+                                         services.Restart();
+                                     });
+    EXPECT_TRUE(InOrder(run.output, {"start-up connection failed", "start-up 100%", "launching the tutorial"}))
+        << run.output;
+    EXPECT_TRUE(Has(run.output, "start-up back online")) << run.output;
+}
+
+}  // namespace
