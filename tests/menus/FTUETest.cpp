@@ -186,4 +186,24 @@ TEST_F(FTUETest, ATapWithoutARunningSequenceOnlyRemovesTheFinger) {
     EXPECT_FALSE(Save::Generic::Get<bool>("FTUESequenceCompletedFirstPlay", false));
 }
 
+TEST_F(FTUETest, TheShippedGuidancePointsAtThePlayButtonOnTheFirstOpening) {
+    Analytics::Main::SetTimesMainMenuOpenedLifetime(1);
+    AddTarget("PlayButton");
+    auto* m = engine::World::Instantiate(Resources::Load<GameObject>("Templates/UI/MainMenu/FTUEManager"))
+                  ->GetComponent<FTUEManager>();
+    ASSERT_NE(m, nullptr);
+    std::vector<std::string> ids;
+    for (const auto& s : m->FTUESequences) ids.push_back(s->ID);
+    EXPECT_EQ(ids, (std::vector<std::string>{"FirstPlay", "LootBoxOpen", "FirstNewGear", "UpgradeGear"}));
+    Player::Step();
+    Player::Step();
+    // A loot box in the inventory as well: the first opening still guides to play.
+    PlayerInventory::SetItemCount(items->LootBoxes.front().get(), 1);
+    m->PollSequences();
+    ASSERT_EQ(Current(m), "FirstPlay");
+    EXPECT_EQ(FingerParent(m), targets["PlayButton"]->transform());
+    Tap("PlayButton");
+    EXPECT_EQ(Current(m), "LootBoxOpen");
+}
+
 }  // namespace
