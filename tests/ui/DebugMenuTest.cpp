@@ -11,6 +11,7 @@
 #include "engine/Time.h"
 #include "foundation/GameManager.h"
 #include "foundation/SaveGeneric.h"
+#include "hero/PlayerIngame.h"
 #include "levels/Level.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
@@ -185,6 +186,32 @@ TEST_F(DebugMenuTest, CheatKeys) {
     Key(KeyCode::Tab);
     Frames(60);
     EXPECT_TRUE(debug->PopupManager()->Popups().empty());
+}
+
+TEST_F(DebugMenuTest, HeroCheatKeys) {
+    MakeOverlay();
+    GameObject::Create("Cheats")->AddComponent<Cheats>();
+    auto* hero = GameObject::Create("Hero")->AddComponent<PlayerIngame>();
+    hero->SetHP(500.f, 500.f);
+    hero->Alive = true;
+    Player::Step();
+    int maxChanged = 0;
+    std::vector<float> healed;
+    const EventToken m = hero->MaxHealthChanged.Subscribe([&] { ++maxChanged; });
+    const EventToken h = hero->Healed.Subscribe([&](float v) { healed.push_back(v); });
+
+    Key(KeyCode::H);  // nearly immortal
+    EXPECT_EQ(hero->Health, 100000.f);
+    EXPECT_EQ(hero->MaxHealth, 100000.f);
+    EXPECT_EQ(maxChanged, 1);
+    Key(KeyCode::Y);  // a heal of 100
+    EXPECT_EQ(healed, (std::vector<float>{100.f}));
+    hero->m_reviveTimer = 10.f;  // past the grace after appearing
+    Key(KeyCode::D);  // a forced hit of a million: the hero's lethal guard leaves 1 to 30
+    EXPECT_GE(hero->Health, 1.f);
+    EXPECT_LE(hero->Health, 30.f);
+    hero->MaxHealthChanged.Unsubscribe(m);
+    hero->Healed.Unsubscribe(h);
 }
 
 }  // namespace
