@@ -2,6 +2,7 @@
 
 #include <random>
 
+#include "ads_analytics/QAds.h"
 #include "engine/Player.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/TimeManager.h"
@@ -37,6 +38,8 @@ void Main::OnMainMenuOpened() {
     s_timesMainMenuOpenedSession += 1;
     SetTimesMainMenuOpenedLifetime(TimesMainMenuOpenedLifetime() + 1);
 }
+
+void Main::SetPersonalAds(bool enabled) { QMX::QAds::CollectSensitiveData(enabled); }
 
 void Main::OnAdCompleted() { SetRewardedAdsCompleted(RewardedAdsCompleted() + 1); }
 

@@ -15,6 +15,8 @@ public:
     // Counts one opening for the session and for the lifetime.
     static void OnMainMenuOpened();
     static void OnAdCompleted();
+    // The player's choice for personalised ads, handed to the ads layer.
+    static void SetPersonalAds(bool enabled);
     // A new random identifier, 8-4-4-4-12 lower-case hexadecimal: the funnel id of an economy event.
     static std::string GetUniqueID();
 

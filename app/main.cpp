@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/CampaignRun.h"
+#include "app/DebugStart.h"
 #include "app/DeviceOptions.h"
 #include "app/RunWatchdog.h"
 #include "app/ScriptedPlayer.h"
@@ -59,6 +60,8 @@ void Usage(std::FILE* out = stdout) {
         "                     in this process (default: embedded, data in the data folder's services/)\n"
         "  --quiet            print errors only\n"
         "  --ads BEHAVIOUR    what ads do: complete (default), skip, fail or nofill\n"
+        "  --debug            a debug run: the debug menu and the cheats are present; with --scene\n"
+        "                     of a room, that room is played as a run from its debug starter\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
     std::printf("%s", arvelle::DeviceOptionsUsage());
@@ -105,6 +108,7 @@ int main(int argc, char** argv) {
     bool road = false;
     long long watchdog = static_cast<long long>(arvelle::RunWatchdog::kDefaultSpanSeconds);
     std::string servicesUrl;
+    bool debugRun = false;
     std::unique_ptr<services::Server> embeddedServices;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -165,6 +169,8 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--quiet") {
             engine::Debug::SetPrintLevel(engine::LogType::Error);
+        } else if (a == "--debug") {
+            debugRun = true;
         } else if (a == "--check-content") {
             checkContent = true;
         } else if (auto taken = arvelle::ParseDeviceOption(a, next); taken != arvelle::OptionResult::NotMine) {
@@ -283,6 +289,7 @@ int main(int argc, char** argv) {
     long long ran = 0;
     arvelle::StartupReport startup;
     engine::Player::Boot("Init");
+    if (debugRun) arvelle::StartDebugRun(scene);
     WarnUnsaved("this session cannot save its progress");
     if (scene != "Init") {
         arvelle::StepFrame();

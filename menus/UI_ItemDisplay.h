@@ -7,7 +7,7 @@ class UI_ItemDisplay : public engine::MonoBehaviour {
     ENGINE_TYPE(UI_ItemDisplay, engine::MonoBehaviour)
 public:
     enum class QuantityInfo { FromData = 0, FromInventory = 1 };
-    enum class TapFunction { None = 0, OpenItemCard_DisplayOnly = 1 };
+    enum class TapFunction { None = 0, OpenItemCard_DisplayOnly = 1, GiveItem = 10 };
 
     static void Reflect(engine::TypeBuilder<UI_ItemDisplay>&) {}
     void Initialize(const ItemData& itemData, QuantityInfo quantityInfo, bool showQuantity, bool showBadges,

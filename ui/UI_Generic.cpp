@@ -3,6 +3,9 @@
 #include "economy/DailyLoginRewardManager.h"
 #include "engine/Log.h"
 #include "foundation/Placeholder.h"
+#include "menus/Popup_News.h"
+#include "menus/Popup_RateGame.h"
+#include "menus/Popup_Settings.h"
 #include "ui/Popup.h"
 #include "ui/PopupManager.h"
 #include "ui/UISequence.h"
@@ -80,13 +83,20 @@ void UI_Generic::OnAdFailed() {
     OpenPopup(m_adFailed.get(), false);
 }
 
-void UI_Generic::OnOpenNews() { placeholder::NotBuilt("UI_Generic::OnOpenNews"); }
+void UI_Generic::OnOpenNews() {
+    if (auto* news = GetComponentInChildren<Popup_News>(true)) OpenPopup(news, false);
+}
 
 void UI_Generic::OnExitGame() { OpenPopup(m_exitGame.get(), false); }
 
-void UI_Generic::OpenSettings() { placeholder::NotBuilt("UI_Generic::OpenSettings"); }
+void UI_Generic::OpenSettings() {
+    if (auto* settings = GetComponentInChildren<Popup_Settings>(true)) OpenPopup(settings, false);
+}
 
-void UI_Generic::OpenRatePopup() { placeholder::NotBuilt("UI_Generic::OpenRatePopup"); }
+void UI_Generic::OpenRatePopup() {
+    if (Popup_RateGame::RateShownBefore()) return;
+    if (auto* rate = GetComponentInChildren<Popup_RateGame>(true)) OpenPopup(rate, false);
+}
 
 void UI_Generic::OnPermaLevelUp() { placeholder::NotBuilt("UI_Generic::OnPermaLevelUp"); }
 

@@ -61,3 +61,18 @@ TEST(StartupFlow, WithTheServicesDownTheConnectionPopupShowsAndStartupRecoversWh
 }
 
 }  // namespace
+
+namespace {
+
+// --debug on a room scene plays it as a run through the debug starter; without it the room just runs.
+TEST(StartupFlow, ADebugRunOnARoomSceneStartsTheGameSceneFromIt) {
+    testsupport::TempDataDir data;
+    const std::string args = "--scene Forest_Battle_01 --frames 600 --quiet --data-dir " + data.dir().string();
+    RunResult debug = RunArvelle(args + " --debug");
+    EXPECT_EQ(debug.status, 0) << debug.output;
+    EXPECT_TRUE(Has(debug.output, "active scene Game\n")) << debug.output;
+    RunResult plain = RunArvelle(args);
+    EXPECT_TRUE(Has(plain.output, "active scene Forest_Battle_01\n")) << plain.output;
+}
+
+}  // namespace
