@@ -183,7 +183,10 @@ void DailyLoginRewardManager::ParseRewards() {
             reward.Sprite = Sprite::Load("DailyReward_GoldenChest");
             if (!reward.Sprite) reward.Sprite = Sprite::Create("DailyReward_GoldenChest");
             reward.Description = "A Golden Chest, full of amazing loot!";
-            reward.ItemData = m_alternativeReward;
+            // The authored reference is the template's item: use the registry's own copy.
+            Item* alternative = m_alternativeReward.Item.get();
+            Item* live = alternative ? Items::GetItemWithID(alternative->ID(), true) : nullptr;
+            reward.ItemData = ::ItemData(live ? live : alternative, m_alternativeReward.Quantity);
         } else {
             const std::string sprite = MetaData::GetString(row, "Sprite", sheet);
             reward.Sprite = Sprite::Load(sprite);

@@ -30,6 +30,7 @@ public:
     bool Tapped() const { return m_tapped; }
     const engine::Text* ChanceText() const { return m_textChance.get(); }
     LootBoxVisuals* Visuals() const { return m_lootBoxVisuals.get(); }
+    engine::Animation* ItemAnimator() const { return m_itemAnimator.get(); }
     bool Opening() const { return m_opening; }
     // The summary tiles' parent.
     engine::Transform* SummaryParent() const { return m_summaryParent.get(); }

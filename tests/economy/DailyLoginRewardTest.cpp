@@ -27,7 +27,9 @@ protected:
                                         return trusted;
                                     },
                                     [this] { return trusted + deviceOffsetSeconds; }});
-        manager = engine::GameObject::Create("DailyLoginRewardManager")->AddComponent<Manager>();
+        engine::World::Instantiate(engine::Resources::Load<engine::GameObject>("Templates/Managers/DailyLoginRewardManager"));
+        manager = Manager::Instance();
+        ASSERT_TRUE(manager);
     }
     void TearDown() override {
         Manager::ResetState();
@@ -158,7 +160,8 @@ TEST_F(DailyLoginRewardTest, AnOwnedHeroDayOffersTheGoldenChest) {
     const Manager::Reward* day7 = manager->GetRewardByIndex(7);
     EXPECT_EQ(day7->Description, "A Golden Chest, full of amazing loot!");
     EXPECT_EQ(day7->Sprite->name(), "DailyReward_GoldenChest");
-    EXPECT_NE(day7->ItemData.Item.get(), hero);
+    EXPECT_EQ(day7->ItemData.Item.get(), Items::GetItemWithID("LootBox_Golden"));
+    EXPECT_EQ(day7->ItemData.Quantity, 1);
     EXPECT_EQ(manager->GetRewardByIndex(1)->ItemData.Quantity, 500) << "other days keep their row";
 }
 
