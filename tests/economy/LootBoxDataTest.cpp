@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "EconomyFixture.h"
+#include "ads_analytics/AnalyticsFixture.h"
 #include "economy/LootBoxData.h"
 #include "economy/PlayerInventory.h"
 #include "economy/Progress.h"
@@ -151,6 +154,33 @@ TEST_F(LootBoxDataTest, AMissingRowReadsAsEmptyAndGrantsNothing) {
     EXPECT_TRUE(box.Prize.Gear.empty());
     box.GrantLoot();
     for (const ItemData& owned : PlayerInventory::GetAllOwnedItems()) EXPECT_LE(owned.Quantity, 0);
+}
+
+TEST_F(LootBoxDataTest, TheGrantsEventTypeFollowsThePriceAndEveryPriceGrants) {
+    QMX::QAnalytics::CollectSensitiveData(true);
+    auto qan = std::make_shared<analyticstest::RecordingService>("qan");
+    QMX::QAnalytics::TryRegisterService(qan);
+    struct Case {
+        PurchaseData::CURRENCY price;
+        const char* type;
+    } cases[] = {{PurchaseData::CURRENCY::RewardedVideo, "receive_from_ad"},
+                 {PurchaseData::CURRENCY::Gem, "receive_from_hardcurrency"},
+                 {PurchaseData::CURRENCY::Coin, "receive_from_hardcurrency"}};
+    Item* coin = Items::GetItemWithID("Currency_Coin");
+    int expected = 0;
+    for (const Case& c : cases) {
+        qan->events.clear();
+        LootBoxData box;
+        box.PurchaseCurrency = c.price;
+        box.Prize.Coins = 100;
+        box.Prize.Energy = 0;  // a line of 0 is skipped
+        box.GrantLoot();
+        expected += 100;
+        EXPECT_EQ(PlayerInventory::GetItemCount(coin), expected) << PurchaseData::ToString(c.price);
+        ASSERT_EQ(qan->events.size(), 1u) << PurchaseData::ToString(c.price);
+        EXPECT_EQ(qan->events[0].EventName(), c.type);
+        EXPECT_EQ(*analyticstest::ValueAs<std::string>(qan->events[0], "movement_reason_name"), "menu_lootbox");
+    }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "engine/Player.h"
 #include "engine/Resources.h"
 #include "engine/ScrollRect.h"
+#include "engine/Selectable.h"
 #include "foundation/MetaData.h"
 #include "foundation/SaveGeneric.h"
 #include "menus/UI_CurrencyPurchaseDisplay.h"
@@ -130,6 +131,18 @@ TEST_F(StorePageTest, AShortageScrollsToItsSectionInAFifthOfASecond) {
         Player::RunFrames(20);
         EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), target);
     }
+}
+
+TEST_F(StorePageTest, APurchaseButtonRunsItsActionOncePerClickHoweverOftenItIsInitialised) {
+    GameObject* g = GameObject::Create("Buy");
+    auto* button = g->AddComponent<Button>();
+    auto* buy = g->AddComponent<Button_Purchase>();
+    int presses = 0;
+    buy->SetOnPressCallback([&] { ++presses; });
+    buy->Initialize(PurchaseData::CURRENCY::Gem, "60");
+    buy->Initialize(PurchaseData::CURRENCY::Gem, "60");
+    button->onClick().Invoke();
+    EXPECT_EQ(presses, 1);
 }
 
 }  // namespace
