@@ -18,4 +18,8 @@ public:
     };
 
     static const char* ToString(CURRENCY currency);
+
+    // Defined in economy/LootBoxData.h.
+    class LootBoxData;
+    class CurrencyPurchaseData;
 };

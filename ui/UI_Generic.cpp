@@ -6,6 +6,10 @@
 #include "menus/Popup_News.h"
 #include "menus/Popup_RateGame.h"
 #include "menus/Popup_Settings.h"
+#include "menus/Popup_DailyLoginReward.h"
+#include "menus/Popup_LoadPreviousGame.h"
+#include "menus/Popup_WorldUnlocked.h"
+#include "menus/UI_LootBoxSequence.h"
 #include "ui/Popup.h"
 #include "ui/PopupManager.h"
 #include "ui/UISequence.h"
@@ -71,9 +75,16 @@ void UI_Generic::OpenPopup(Popup* popup, bool popSelf) {
     if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(popup, popSelf, false);
 }
 
-void UI_Generic::OpenDailyLoginReward() { placeholder::NotBuilt("UI_Generic::OpenDailyLoginReward"); }
+void UI_Generic::OpenDailyLoginReward() {
+    if (auto* popup = GetComponentInChildren<Popup_DailyLoginReward>(true)) OpenPopup(popup, false);
+    else Debug::LogError("UI_Generic has no Popup_DailyLoginReward");
+}
 
-void UI_Generic::OnLoginRewardBecameActive() { placeholder::NotBuilt("UI_Generic::OnLoginRewardBecameActive"); }
+void UI_Generic::OnLoginRewardBecameActive() {
+    auto* popup = GetComponentInChildren<Popup_DailyLoginReward>(true);
+    if (popup && popup->IsOpen()) return;  // already showing the calendar
+    OpenDailyLoginReward();
+}
 
 void UI_Generic::OnAdFailed() {
     if (!m_adFailed) {
@@ -102,9 +113,32 @@ void UI_Generic::OnPermaLevelUp() { placeholder::NotBuilt("UI_Generic::OnPermaLe
 
 void UI_Generic::OnMissingGems(int) {}
 
-void UI_Generic::OnPreviousGameSaveFound() { placeholder::NotBuilt("UI_Generic::OnPreviousGameSaveFound"); }
+void UI_Generic::OnPreviousGameSaveFound() {
+    if (auto* popup = GetComponentInChildren<Popup_LoadPreviousGame>(true)) OpenPopup(popup, false);
+    else Debug::LogError("UI_Generic has no Popup_LoadPreviousGame");
+}
 
-void UI_Generic::OnWorldUnlocked(Level*, ::World*) { placeholder::NotBuilt("UI_Generic::OnWorldUnlocked"); }
+void UI_Generic::OnWorldUnlocked(Level* unlockedLevel, ::World* unlockedWorld) {
+    auto* popup = GetComponentInChildren<Popup_WorldUnlocked>(true);
+    if (!popup) {
+        Debug::LogError("UI_Generic has no Popup_WorldUnlocked");
+        return;
+    }
+    popup->Initialize(unlockedLevel, unlockedWorld);
+    OpenPopup(popup, false);
+}
+
+void UI_Generic::OnItemReceived(const ItemData&) { placeholder::NotBuilt("UI_Generic::OnItemReceived"); }
+
+bool UI_Generic::OnLootBoxReceived(const PurchaseData::LootBoxData& data) {
+    auto* sequence = GetComponentInChildren<UI_LootBoxSequence>(true);
+    if (!sequence) {
+        Debug::LogError("UI_Generic has no UI_LootBoxSequence");
+        return false;
+    }
+    OnOpenPopup();
+    return sequence->OpenLootBox(data);
+}
 
 void UI_Generic::OnConnectionFailed(std::function<void()> retryAction) {
     ::Popup_ConnectionFailed* popup = m_connectionFailed.get();

@@ -70,6 +70,10 @@ public:
     void OnConnectionFailed(std::function<void()> retryAction);
     // The item's card on the overlay.
     void ShowItemCard(const ItemData& itemData, Popup_ItemCard::State state);
+    // The item-received sequence for one record.
+    void OnItemReceived(const ItemData& data);
+    // Switch on, then the opening of a paid loot box; false when an opening is already running.
+    bool OnLootBoxReceived(const PurchaseData::LootBoxData& data);
 
     // Switch on, then show str as a toast.
     void ShowGenericNotification(const std::string& str);
