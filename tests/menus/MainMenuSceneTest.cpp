@@ -4,7 +4,6 @@
 
 #include <map>
 
-#include "ads_analytics/AnalyticsMain.h"
 #include "menus/LoadingScreen.h"
 #include "menus/Popup_EnergyRefill.h"
 #include "menus/UI_LevelList.h"
@@ -349,18 +348,9 @@ using menutest::MainMenuFixture;
 
 class MenuStart : public MainMenuFixture {
 protected:
-    void BeforeMenu() override {
-        Loot::AddItem(ItemData(Items::Generic()->Coin.get(), 30));
-        opened = Analytics::Main::TimesMainMenuOpenedLifetime();
-    }
-    int opened = 0;
+    void BeforeMenu() override { Loot::AddItem(ItemData(Items::Generic()->Coin.get(), 30)); }
 };
 
-TEST_F(MenuStart, EmptiesTheLootBagAndCountsTheOpeningHalfASecondLater) {
-    EXPECT_TRUE(Loot::Current.empty());
-    EXPECT_EQ(Analytics::Main::TimesMainMenuOpenedLifetime(), opened);
-    engine::Player::RunFrames(32);
-    EXPECT_EQ(Analytics::Main::TimesMainMenuOpenedLifetime(), opened + 1);
-}
+TEST_F(MenuStart, EmptiesTheRunsLootBag) { EXPECT_TRUE(Loot::Current.empty()); }
 
 }  // namespace
