@@ -49,6 +49,7 @@ void UI_MainMenu_TabButton::OnDestroy() {
 void UI_MainMenu_TabButton::Initialize(UI_MainMenu_Page* page) {
     if (!IsAlive(page)) return;
     LinkedPage = page;
+    gameObject()->set_name("Tab_" + page->Data().Name);
     FTUEObject* target = gameObject()->AddComponent<FTUEObject>();
     target->ID = "MainMenuTabButton" + page->Data().Name;
     for (const Ref<Image>& icon : m_mainIcons)

@@ -3,6 +3,7 @@
 // component woke and ran Start), with helpers for its pager and tab bar.
 #include <string>
 
+#include "economy/Items.h"
 #include "economy/Loot.h"
 #include "economy/PlayerInventory.h"
 #include "economy/Progress.h"
@@ -41,9 +42,10 @@ protected:
         MetaData::ResetForTests();
         MetaData::Initialize();
         Initializer::ValidInitialization = false;
-        BeforeMenu();
         for (const char* manager : {"Templates/Items", "Templates/Worlds"})
             engine::World::Instantiate(Resources::Load<GameObject>(manager));
+        PlayerInventory::Initialize();
+        BeforeMenu();
         LoadMenu();
     }
     void TearDown() override {
@@ -55,7 +57,7 @@ protected:
         MetaData::ResetForTests();
         EngineTest::TearDown();
     }
-    // Runs before the managers and the menu load (progress, inventory).
+    // Runs after the items and worlds are loaded, before the menu (progress, inventory).
     virtual void BeforeMenu() {}
 
     void LoadMenu() {
@@ -83,6 +85,13 @@ protected:
         const Vector2 from(540.f, 960.f);
         UITestDriver::Drag(from, from + Vector2(dx, 0.f), frames);
     }
+
+    static ::World* FirstWorld() { return WorldManager::m_worlds.front().get(); }
+    // Marks the first `levels` levels of the world completed.
+    static void Complete(::World* world, size_t levels) {
+        for (size_t i = 0; i < levels && i < world->Levels.size(); ++i) Progress::SetLevelCompleted(Progress::CompletionName(world, world->Levels[i].get()));
+    }
+    static Item* Energy() { return Items::Generic()->Energy.get(); }
 
     UI_MainMenu* menu = nullptr;
     UI_MainMenu_Pages* pages = nullptr;
