@@ -1,7 +1,8 @@
 #pragma once
 // A player made of injected touches: it drags the joystick towards the nearest
 // enemy or on along the level, lets go so the hero can shoot, picks the first
-// skill card, declines the revive and walks onto the end pedestal. It reads
+// skill card, declines the revive and the healer's and salesman's offers, takes
+// the wizard's first mod and walks onto the end pedestal. It reads
 // positions from the world as a person reads the screen, and touches the
 // screen only through the engine's input queue.
 #include <optional>
@@ -12,6 +13,9 @@
 class Popup_Continue;
 class Popup_LevelEnd;
 class Popup_LevelUp;
+class Popup_Medic;
+class Popup_Salesman;
+class Popup_WeaponMod;
 class UI_TapToContinue;
 namespace engine {
 class GameObject;
@@ -46,6 +50,9 @@ private:
     engine::Ref<Popup_Continue> m_revive;
     engine::Ref<Popup_LevelUp> m_levelUp;
     engine::Ref<UI_TapToContinue> m_tapCatcher;
+    engine::Ref<Popup_Medic> m_medic;
+    engine::Ref<Popup_Salesman> m_salesman;
+    engine::Ref<Popup_WeaponMod> m_wizard;
     int m_findCooldown = 0;
     // The way to walk is decided a few times a second, as a person glances at the screen.
     int m_decideCooldown = 0;
