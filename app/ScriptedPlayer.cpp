@@ -25,6 +25,8 @@
 #include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_LevelUp.h"
 #include "ui/UI_Generic.h"
+#include "ui/Popup_Offers.h"
+#include "ui/Popup_WeaponMod.h"
 
 using engine::Input;
 using engine::Vector2;
@@ -101,13 +103,16 @@ bool ScriptedPlayer::TapElement(const engine::GameObject* element) {
 }
 
 void ScriptedPlayer::FindPopups() {
-    if (m_levelEnd && m_revive && m_levelUp && m_tapCatcher) return;
+    if (m_levelEnd && m_revive && m_levelUp && m_tapCatcher && m_medic && m_salesman && m_wizard) return;
     if (m_findCooldown-- > 0) return;
     m_findCooldown = kFindFrames;
     FindOnce(m_levelEnd);
     FindOnce(m_revive);
     FindOnce(m_levelUp);
     FindOnce(m_tapCatcher);
+    FindOnce(m_medic);
+    FindOnce(m_salesman);
+    FindOnce(m_wizard);
 }
 
 bool ScriptedPlayer::HandlePopups() {
@@ -116,7 +121,10 @@ bool ScriptedPlayer::HandlePopups() {
     Popup_Continue* revive = IfOpen(m_revive);
     Popup_LevelUp* levelUp = IfOpen(m_levelUp);
     UI_TapToContinue* tapCatcher = m_tapCatcher && m_tapCatcher->Shown() ? m_tapCatcher.get() : nullptr;
-    if (!end && !revive && !levelUp && !tapCatcher) return false;
+    Popup* offer = IfOpen(m_medic);
+    if (!offer) offer = IfOpen(m_salesman);
+    Popup_WeaponMod* wizard = IfOpen(m_wizard);
+    if (!end && !revive && !levelUp && !tapCatcher && !offer && !wizard) return false;
 
     // The joystick finger lifts before anything is tapped.
     if (m_finger != Finger::Up) {
@@ -139,6 +147,13 @@ bool ScriptedPlayer::HandlePopups() {
         if (first && !first->Shuffling() && first->gameObject()->activeInHierarchy()) TapElement(first->gameObject());
     } else if (tapCatcher) {
         TapElement(tapCatcher->gameObject());
+    } else if (offer) {
+        engine::Transform* decline = offer->transform()->Find("Content/DeclineButton");
+        TapElement(decline ? decline->gameObject() : nullptr);
+    } else if (wizard) {
+        // The first tap highlights the mod, the second chooses it.
+        Button_WeaponMod* first = wizard->m_modButtons.empty() ? nullptr : wizard->m_modButtons.front().get();
+        if (first && first->m_canTap && first->gameObject()->activeInHierarchy()) TapElement(first->gameObject());
     }
     return true;
 }

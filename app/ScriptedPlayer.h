@@ -1,8 +1,9 @@
 #pragma once
 // A player made of injected touches: it drags the joystick towards the nearest
 // enemy or on along the level, lets go so the hero can shoot, picks the first
-// skill card, declines the revive (or first asks for it with a rewarded ad)
-// and walks onto the end pedestal. It reads
+// skill card, declines the revive (or first asks for it with a rewarded ad) and
+// the healer's and salesman's offers, takes the wizard's first mod and walks
+// onto the end pedestal. It reads
 // positions from the world as a person reads the screen, and touches the
 // screen only through the engine's input queue. Outside a level it accepts the
 // consent dialog, walks the tutorial to its end and taps named buttons.
@@ -16,6 +17,9 @@ class Popup_AdFailed;
 class Popup_Continue;
 class Popup_LevelEnd;
 class Popup_LevelUp;
+class Popup_Medic;
+class Popup_Salesman;
+class Popup_WeaponMod;
 class UI_TapToContinue;
 namespace engine {
 class GameObject;
@@ -73,6 +77,9 @@ private:
     bool m_adRequested = false;
     int m_adFailedNotices = 0;
     bool m_continueAtLevelEnd = false;
+    engine::Ref<Popup_Medic> m_medic;
+    engine::Ref<Popup_Salesman> m_salesman;
+    engine::Ref<Popup_WeaponMod> m_wizard;
     int m_findCooldown = 0;
     // The way to walk is decided a few times a second, as a person glances at the screen.
     int m_decideCooldown = 0;

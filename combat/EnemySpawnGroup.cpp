@@ -42,7 +42,8 @@ engine::Routine EnemySpawnGroup::OpenWorldSpawn() {
     co_await engine::WaitForSeconds(kSpawnDelay);
     for (const auto& spawner : m_spawners) {
         if (!spawner) continue;
-        const World* world = WorldManager::World();
+        // A point with its own enemy needs no draw from the world's.
+        const World* world = spawner->m_predefinedEnemyTemplate ? nullptr : WorldManager::World();
         engine::GameObject* templ = world ? world->GetRandomEnemyTemplate() : nullptr;
         if (Enemy* enemy = spawner->InstantiateEnemy(templ)) enemy->Initialize(::Team::Enemy, kInitDelay);
     }

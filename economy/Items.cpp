@@ -111,8 +111,9 @@ std::vector<ItemData> Items::GetRandomGear(int itemQuantity) {
     for (Item* item : pool) {
         if (std::any_of(copies.begin(), copies.end(), [item](const auto& e) { return e.first == item; })) continue;
         int count = PlayerInventory::GetItemData(item).Quantity + item->CumulativeCopies();
-        for (const ItemData& entry : Loot::Current)
-            if (entry.Item.get() == item) count += entry.Quantity;
+        // Entries granted already are counted by the inventory.
+        for (size_t i = 0; i < Loot::Current.size(); ++i)
+            if (Loot::Current[i].Item.get() == item && !Loot::AlreadyGranted(i)) count += Loot::Current[i].Quantity;
         copies.emplace_back(item, count);
     }
 

@@ -44,8 +44,10 @@ const LevelCreation_Default* DefaultStrategy() {
 
 std::vector<LevelInProgress::Data::LootItem> LootBag() {
     std::vector<LevelInProgress::Data::LootItem> out;
-    for (const ItemData& entry : Loot::Current)
-        if (entry.Item) out.push_back({entry.Item->ID(), entry.Quantity});
+    // Entries already in the inventory stay out, so a resumed run does not grant them again.
+    for (size_t i = 0; i < Loot::Current.size(); ++i)
+        if (const ItemData& entry = Loot::Current[i]; entry.Item && !Loot::AlreadyGranted(i))
+            out.push_back({entry.Item->ID(), entry.Quantity});
     return out;
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/GenericGameEvents.h"
 #include "foundation/MetaData.h"
 #include "foundation/VFX.h"
+#include "levels/AlternativeRoute.h"
 #include "levels/ArenaManager.h"
 #include "levels/BattleArenaLibrary.h"
 #include "levels/DifficultyManager.h"
@@ -30,7 +31,10 @@ using engine::Ref;
 void BattleArena::Initialize(STATE state) {
     InitializeLayout(state);
     Arena::Initialize(state);
+    m_alternativeRouteTrigger = GetComponent<AlternativeRoute_BattleArenaTrigger>();
     State = state;
+    if (state == STATE::Completed)
+        if (AlternativeRoute_BattleArenaTrigger* route = m_alternativeRouteTrigger.get()) route->Bypass();
     m_surrounding = GetComponentInChildren<BattleArenaSurrounding>(true);
     if (m_surrounding) m_surrounding->SetState(state);
     m_gameAreaBlock = GetComponentInParent<LevelRoom>(true);
@@ -71,6 +75,7 @@ void BattleArena::OnArenaStart() {
     if (m_activated) return;
     State = STATE::Active;
     m_activated = true;
+    if (AlternativeRoute_BattleArenaTrigger* route = m_alternativeRouteTrigger.get()) route->Activate();
     if (m_surrounding) m_surrounding->SetState(State);
     if (BattleArenaIndicator* marker = GetComponentInChildren<BattleArenaIndicator>()) marker->OnBattleArenaStart();
     if (Layout) Layout->OnBattleArenaStart();

@@ -55,6 +55,8 @@ private:
     bool m_ended = false;
 };
 
+class AlternativeRoute_BattleArenaTrigger;
+
 class BattleArena : public Arena {
     ENGINE_TYPE(BattleArena, Arena)
 public:
@@ -66,6 +68,7 @@ public:
     engine::Ref<BattleArenaLayout> m_customLayout;
     engine::Ref<BattleArenaSurrounding> m_surrounding;
     engine::Ref<LevelRoom> m_gameAreaBlock;
+    engine::Ref<AlternativeRoute_BattleArenaTrigger> m_alternativeRouteTrigger;
     bool m_activated = false;
 
     void Initialize(STATE state) override;

@@ -1,19 +1,21 @@
 #include "ui/UI_Ingame.h"
 
 #include "combat/Destroyable.h"
+#include "economy/WeaponMod.h"
 #include "engine/Canvas.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "foundation/GameManager.h"
 #include "foundation/PerformanceManager.h"
-#include "foundation/Placeholder.h"
 #include "menus/TutorialManager.h"
 #include "ui/PopupManager.h"
 #include "hero/PlayerIngame.h"
 #include "ui/Joystick.h"
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
+#include "ui/Popup_Offers.h"
 #include "ui/Popup_Pause.h"
+#include "ui/Popup_WeaponMod.h"
 #include "ui/UI_Generic.h"
 #include "ui/UI_LevelUpIndicator.h"
 #include "ui/UI_SkillDisplay.h"
@@ -38,6 +40,9 @@ void UI_Ingame::Awake() {
     m_popupLevelEnd = GetComponentInChildren<::Popup_LevelEnd>();
     m_popupContinue = GetComponentInChildren<::Popup_Continue>();
     m_popupExitToMenus = GetComponentInChildren<::Popup_ExitToMenus>();
+    m_popupMedic = GetComponentInChildren<::Popup_Medic>();
+    m_popupSalesman = GetComponentInChildren<::Popup_Salesman>();
+    m_popupWeaponMod = GetComponentInChildren<::Popup_WeaponMod>();
     m_joystick = GetComponentInChildren<::Joystick>();
     m_skillDisplay = GetComponentInChildren<::UI_SkillDisplay>();
     m_levelUpIndicator = GetComponentInChildren<::UI_LevelUpIndicator>();
@@ -144,6 +149,11 @@ void UI_Ingame::OnSkillSelected(Skill* skill) {
     if (::UI_SkillDisplay* card = m_skillDisplay.get()) card->Initialize(skill, true);
 }
 
+void UI_Ingame::OnWeaponModSelected(WeaponMod* mod) {
+    if (::PopupManager* m = m_popupManager.get()) m->CloseTopPopup();
+    if (mod) mod->Apply();
+}
+
 void UI_Ingame::OnVillagerRescued() {
     if (::UI_VillagerRescuedIndicator* flash = m_villagerRescuedIndicator.get()) flash->OnVillagerRescued();
 }
@@ -190,8 +200,8 @@ void UI_Ingame::ClosePausePopup() {
 }
 
 void UI_Ingame::OpenWeaponModPopup() {
-    if (TutorialManager::Instance()) return;
-    placeholder::NotBuilt("UI_Ingame::OpenWeaponModPopup");
+    if (TutorialManager::Instance() || !::Popup_WeaponMod::CanOpen()) return;
+    if (::PopupManager* m = m_popupManager.get()) m->OpenPopup(m_popupWeaponMod.get(), false, false);
 }
 
 void UI_Ingame::SetPauseButtonVisible(bool visible) {

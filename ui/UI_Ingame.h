@@ -16,7 +16,9 @@
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_LevelUp.h"
+#include "ui/Popup_Offers.h"
 #include "ui/Popup_Pause.h"
+#include "ui/Popup_WeaponMod.h"
 #include "ui/UI_LevelUpIndicator.h"
 #include "ui/UI_SkillDisplay.h"
 #include "ui/UI_BossHealthBar.h"
@@ -24,6 +26,7 @@
 
 class Destroyable;
 class Skill;
+class WeaponMod;
 
 class UI_Ingame : public SingletonBehaviour<UI_Ingame> {
     ENGINE_TYPE(UI_Ingame, engine::MonoBehaviour)
@@ -36,6 +39,9 @@ public:
     ::Popup_LevelEnd* Popup_LevelEnd() const { return m_popupLevelEnd.get(); }
     ::Popup_Continue* Popup_Continue() const { return m_popupContinue.get(); }
     ::Popup_ExitToMenus* Popup_ExitToMenus() const { return m_popupExitToMenus.get(); }
+    ::Popup_Medic* Popup_Medic() const { return m_popupMedic.get(); }
+    ::Popup_Salesman* Popup_Salesman() const { return m_popupSalesman.get(); }
+    ::Popup_WeaponMod* Popup_WeaponMod() const { return m_popupWeaponMod.get(); }
     ::Joystick* Joystick() const { return m_joystick.get(); }
     ::UI_SkillDisplay* UI_SkillDisplay() const { return m_skillDisplay.get(); }
     ::UI_LevelUpIndicator* UI_LevelUpIndicator() const { return m_levelUpIndicator.get(); }
@@ -66,6 +72,7 @@ public:
     engine::Routine PollLevelUp();
     void ShowSkillPopup(Popup_LevelUp::Content content);
     void OnSkillSelected(Skill* skill);
+    void OnWeaponModSelected(WeaponMod* mod);
     void OnVillagerRescued();
     void ShowRevive();
     void OnRevive();
@@ -75,6 +82,7 @@ public:
     void OpenPausePopup();
     // Does not unpause; the callers do.
     void ClosePausePopup();
+    // Outside the tutorial, and only when the equipped weapon has a mod to offer.
     void OpenWeaponModPopup();
     void SetPauseButtonVisible(bool visible);
 
@@ -91,6 +99,9 @@ private:
     engine::Ref<::Popup_LevelEnd> m_popupLevelEnd;
     engine::Ref<::Popup_Continue> m_popupContinue;
     engine::Ref<::Popup_ExitToMenus> m_popupExitToMenus;
+    engine::Ref<::Popup_Medic> m_popupMedic;
+    engine::Ref<::Popup_Salesman> m_popupSalesman;
+    engine::Ref<::Popup_WeaponMod> m_popupWeaponMod;
     engine::Ref<::Joystick> m_joystick;
     engine::Ref<::UI_SkillDisplay> m_skillDisplay;
     engine::Ref<::UI_LevelUpIndicator> m_levelUpIndicator;

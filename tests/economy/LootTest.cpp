@@ -41,6 +41,23 @@ TEST_F(LootTest, TheBagMergesByItemInOrderOfFirstArrivalAndKeepsItsOwnCopy) {
     EXPECT_EQ(Loot::Current[1].Quantity, 1);
 }
 
+TEST_F(LootTest, AnEntryGrantedWhenItCameIsListedApartAndSkippedAtTheEnd) {
+    Loot::AddItem(ItemData(item("Weapon_Spear"), 1));
+    Loot::AddGrantedItem(ItemData(item("Weapon_Spear"), 2));  // bought from the salesman: in the inventory already
+    Loot::AddItem(ItemData(item("Weapon_Spear"), 1));
+    ASSERT_EQ(Loot::Current.size(), 2u);
+    EXPECT_EQ(Loot::Current[0].Quantity, 2);
+    EXPECT_FALSE(Loot::AlreadyGranted(0));
+    EXPECT_EQ(Loot::Current[1].Quantity, 2);
+    EXPECT_TRUE(Loot::AlreadyGranted(1));
+    Loot::GrantLoot();
+    EXPECT_EQ(Count("Weapon_Spear"), 2);  // only the unmarked entry
+    ASSERT_EQ(grantLogs.size(), 1u);
+    EXPECT_NE(grantLogs[0].find("Quantity: 2 (granted already)"), std::string::npos);
+    Loot::Flush();
+    EXPECT_FALSE(Loot::AlreadyGranted(0));
+}
+
 TEST_F(LootTest, TheBagIsGrantedOncePerRunAndStaysFilledForTheSummary) {
     Loot::AddItem(ItemData(item("Currency_Coin"), 12));
     Loot::AddItem(ItemData(item("Weapon_Spear"), 1));

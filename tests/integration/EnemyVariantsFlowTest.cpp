@@ -98,6 +98,7 @@ TEST_F(EnemyVariantsFlow, EachVariantSensesTheHeroMovesByItsStepsAndStrikesWithI
     Attributes::RangeResistance = 0.f;
     hero->SetHP(1e7f, 1e7f);
     Player::RunFrames(200);  // land; the revive grace runs out
+    runtest::RemoveRoomEnemies();  // each variant meets the hero alone
     // Back to the first room's entry: every enemy below stands between the hero and the closed gate.
     for (int i = 0; i < 200 && hero->transform()->position().z > 1.f; ++i) {
         hero->Move({0.f, -1.f});

@@ -106,6 +106,8 @@ TEST_F(RewardRunFlow, KilledEnemiesDropCoinsAndExperienceDeliveredTogetherOnceTh
     Attributes::CritChance = 0.f;
     Attributes::ShotAccuracy = 1.f;
     Player::RunFrames(60);  // land
+    runtest::RemoveRoomEnemies();  // only this test's two enemies
+    Player::Step(kStep);
 
     int deliveries = 0, gains = 0;
     RewardManager::_OnDeliverRewards.Subscribe([&] { ++deliveries; });

@@ -7,7 +7,11 @@
 #include "economy/PlayerInventory.h"
 #include "economy/Progress.h"
 #include "engine/GameObject.h"
+#include "combat/Enemy.h"
 #include "engine/Resources.h"
+#include "levels/AlternativeRoute.h"
+#include "levels/BattleArena.h"
+#include "levels/EncounterGroup.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/SaveLevelInProgress.h"
 #include "foundation/SaveRecords.h"
@@ -31,6 +35,15 @@ inline ItemGearWeapon* RegistryBow() {
     const auto* items = engine::Resources::Load<engine::GameObject>("Templates/Items");
     engine::Transform* bow = items ? items->transform()->Find("Weapons/Weapon_Bow") : nullptr;
     return bow ? bow->gameObject()->GetComponent<ItemGearWeapon>() : nullptr;
+}
+
+// Takes the shipped rooms' open-world enemies away (encounters, routes and the enemies already out,
+// arenas' own aside), for flows that place their own enemies in an otherwise empty level.
+inline void RemoveRoomEnemies() {
+    for (EncounterGroup* g : engine::World::FindObjectsOfType<EncounterGroup>(true)) engine::World::Destroy(g->gameObject());
+    for (AlternativeRoute* r : engine::World::FindObjectsOfType<AlternativeRoute>(true)) engine::World::Destroy(r->gameObject());
+    for (Enemy* e : engine::World::FindObjectsOfType<Enemy>(true))
+        if (!e->GetComponentInParent<BattleArena>(true)) engine::World::Destroy(e->gameObject());
 }
 
 }  // namespace runtest
