@@ -141,11 +141,11 @@ TEST_F(BrokenRun, ATruncatedGameSceneEndsTheRunAtOnce) {
 TEST_F(BrokenRun, AnEnemyRowCutShortIsAnErrorNamingSheetRowAndFile) {
     testsupport::ContentCopy content("cut");
     const std::string s = content.Read(kEnemies);
-    // The mushroom's row (an enemy of the first room) ends after its hit points; the rows after it are gone.
-    content.Write(kEnemies, s.substr(0, s.find("Enemy_Mushroom,75") + std::string("Enemy_Mushroom,75").size()));
+    // The small slime's row (the first room's encounters spawn it) ends after its hit points; the rows after it are gone.
+    content.Write(kEnemies, s.substr(0, s.find("Enemy_SlimeSmall,20") + std::string("Enemy_SlimeSmall,20").size()));
     Play(60 * 30);
     const std::string all = Joined(errors);
-    EXPECT_NE(all.find("sheet \"Enemies\" (" + content.path(kEnemies) + "), row \"Enemy_Mushroom\", column \"AttackType\": the row is cut short before this column, which enemy"),
+    EXPECT_NE(all.find("sheet \"Enemies\" (" + content.path(kEnemies) + "), row \"Enemy_SlimeSmall\", column \"AttackType\": the row is cut short before this column, which enemy"),
               std::string::npos)
         << all;
 }

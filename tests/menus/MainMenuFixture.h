@@ -3,6 +3,7 @@
 // component woke and ran Start), with helpers for its pager and tab bar.
 #include <string>
 
+#include "economy/DailyLoginRewardManager.h"
 #include "economy/Items.h"
 #include "economy/Loot.h"
 #include "economy/PlayerInventory.h"
@@ -45,11 +46,18 @@ protected:
         for (const char* manager : {"Templates/Items", "Templates/Worlds"})
             engine::World::Instantiate(Resources::Load<GameObject>(manager));
         PlayerInventory::Initialize();
+        // No time server here: the calendar waits for a secure time that never comes.
+        DailyLoginRewardManager::SetClocksForTests({[](bool& secure) {
+                                                         secure = false;
+                                                         return int64_t{0};
+                                                     },
+                                                     nullptr});
         BeforeMenu();
         LoadMenu();
     }
     void TearDown() override {
         Initializer::ValidInitialization = false;
+        DailyLoginRewardManager::ResetState();
         PlayerInventory::ResetState();
         Progress::Reset();
         Loot::ResetForTests();
