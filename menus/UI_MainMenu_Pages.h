@@ -5,4 +5,6 @@
 class UI_MainMenu_Pages : public engine::MonoBehaviour {
 public:
     void SetActivePage(int index);
+    // Off while an in-page view scrolls sideways.
+    void SetSwipingEnabled(bool enabled);
 };
