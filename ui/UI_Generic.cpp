@@ -10,6 +10,10 @@
 #include "menus/Popup_LoadPreviousGame.h"
 #include "menus/Popup_WorldUnlocked.h"
 #include "menus/UI_LootBoxSequence.h"
+#include "menus/Popup_FulfillPurchase.h"
+#include "menus/Popup_PermaLevelUp.h"
+#include "menus/UI_ItemReceiveSequence.h"
+#include "menus/UI_MainMenu_Page_Perks.h"
 #include "ui/Popup.h"
 #include "ui/PopupManager.h"
 #include "ui/UISequence.h"
@@ -109,7 +113,7 @@ void UI_Generic::OpenRatePopup() {
     if (auto* rate = GetComponentInChildren<Popup_RateGame>(true)) OpenPopup(rate, false);
 }
 
-void UI_Generic::OnPermaLevelUp() { placeholder::NotBuilt("UI_Generic::OnPermaLevelUp"); }
+void UI_Generic::OnPermaLevelUp() { OpenPopup(GetComponentInChildren<Popup_PermaLevelUp>(true), false); }
 
 void UI_Generic::OnMissingGems(int) {}
 
@@ -128,7 +132,6 @@ void UI_Generic::OnWorldUnlocked(Level* unlockedLevel, ::World* unlockedWorld) {
     OpenPopup(popup, false);
 }
 
-void UI_Generic::OnItemReceived(const ItemData&) { placeholder::NotBuilt("UI_Generic::OnItemReceived"); }
 
 bool UI_Generic::OnLootBoxReceived(const PurchaseData::LootBoxData& data) {
     auto* sequence = GetComponentInChildren<UI_LootBoxSequence>(true);
@@ -153,7 +156,36 @@ void UI_Generic::OnConnectionFailed(std::function<void()> retryAction) {
     stack->OpenPopup(popup, false, true);
 }
 
-void UI_Generic::ShowItemCard(const ItemData&, Popup_ItemCard::State) { placeholder::NotBuilt("UI_Generic::ShowItemCard"); }
+void UI_Generic::ShowItemCard(UI_ItemDisplay* display, Popup_ItemCard::State state) {
+    Popup_ItemCard* card = GetComponentInChildren<Popup_ItemCard>(true);
+    if (!card) return;
+    card->Initialize(display, state);
+    OpenPopup(card, false);
+}
+
+void UI_Generic::ShowItemCard(const ItemData& itemData, Popup_ItemCard::State state) {
+    Popup_ItemCard* card = GetComponentInChildren<Popup_ItemCard>(true);
+    if (!card) return;
+    card->Initialize(itemData, state);
+    OpenPopup(card, false);
+}
+
+void UI_Generic::OnItemReceived(const ItemData& data) {
+    OnOpenPopup();
+    if (auto* sequence = GetComponentInChildren<UI_ItemReceiveSequence>(true)) sequence->OnItemReceived(data);
+}
+
+void UI_Generic::OnPerkReceived(Perk* perk) {
+    OnOpenPopup();
+    if (auto* sequence = GetComponentInChildren<UI_PerkReceivedSequence>(true)) sequence->Initialize(perk);
+}
+
+void UI_Generic::OnMissingItems(const std::vector<ItemData>& missingItemData, std::function<void()> onSuccess) {
+    Popup_FulfillPurchase* popup = GetComponentInChildren<Popup_FulfillPurchase>(true);
+    if (!popup) return;
+    popup->Initialize(missingItemData, std::move(onSuccess));
+    OpenPopup(popup, false);
+}
 
 void UI_Generic::ShowGenericNotification(const std::string& str) {
     OnOpenPopup();

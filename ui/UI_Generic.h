@@ -5,6 +5,7 @@
 // sequence runs. Not persistent: each scene that needs it carries its own.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/Camera.h"
 #include "engine/Event.h"
@@ -22,6 +23,8 @@
 class Level;
 class World;
 class Popup;
+class Perk;
+class UI_ItemDisplay;
 
 class UI_Generic : public SingletonBehaviour<UI_Generic> {
     ENGINE_TYPE(UI_Generic, engine::MonoBehaviour)
@@ -68,10 +71,13 @@ public:
     // Adds the action to the connection-failed popup; opens it (forced, so it is never dropped)
     // unless it is already on the stack, so retries gather in one popup.
     void OnConnectionFailed(std::function<void()> retryAction);
-    // The item's card on the overlay.
+    // The item's card on the overlay: from a tile (remembered for equip and unequip) or a record.
+    void ShowItemCard(UI_ItemDisplay* display, Popup_ItemCard::State state);
     void ShowItemCard(const ItemData& itemData, Popup_ItemCard::State state);
-    // The item-received sequence for one record.
+    // The reveals of a received item and of a perk won.
     void OnItemReceived(const ItemData& data);
+    void OnPerkReceived(Perk* perk);
+    void OnMissingItems(const std::vector<ItemData>& missingItemData, std::function<void()> onSuccess);
     // Switch on, then the opening of a paid loot box; false when an opening is already running.
     bool OnLootBoxReceived(const PurchaseData::LootBoxData& data);
 
