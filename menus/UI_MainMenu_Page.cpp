@@ -4,7 +4,6 @@
 #include "engine/Layout.h"
 #include "engine/Player.h"
 #include "engine/RectTransform.h"
-#include "foundation/Placeholder.h"
 #include "menus/UI_MainMenu_TabButtons.h"
 
 using namespace engine;
@@ -12,10 +11,6 @@ using namespace engine;
 Event<> UI_MainMenu_Page::ContextMenuOpened;
 Event<> UI_MainMenu_Page::ContextMenuClosed;
 Event<> UI_MainMenu_TabButtons::TabButtonPressed;
-
-void UI_MainMenu_TabButtons::SetBackButtonAction(std::function<void()>) {
-    placeholder::NotBuilt("UI_MainMenu_TabButtons::SetBackButtonAction");
-}
 
 namespace {
 const bool kReset = (EngineReset::Register("UI_MainMenu_Page",
