@@ -20,6 +20,7 @@
 #include "engine/Resources.h"
 #include "engine/UITestDriver.h"
 #include "foundation/Initializer.h"
+#include "foundation/SaveGeneric.h"
 #include "framework/backend/PFManager.h"
 #include "framework/backend/PFPlayerData.h"
 #include "hero/PlayerCharacterLibrary.h"
@@ -48,6 +49,10 @@ protected:
         EngineTest::SetUp();
         Prepare();
     }
+    void TearDown() override {
+        Initializer::DebugLaunch = nullptr;
+        EngineTest::TearDown();
+    }
     void Prepare() {
         platform::backend::BackendClient::SetServiceUrl(services.url());
         SystemInfo::SetDevice("device-menu-items", "test-phone", "linux");
@@ -61,6 +66,9 @@ protected:
         Prepare();
     }
     void Boot() {
+        // A returning player's start-up (consent given), kept in the start-up scene where the pages are placed.
+        Save::Generic::Set("GDPRAccepted", true);
+        Initializer::DebugLaunch = [] {};
         Player::Boot("Init");
         ASSERT_TRUE(PumpUntil([] { return PFManager::Initialized && UI_InitScene::Initialized; }))
             << "start-up did not complete";
