@@ -24,6 +24,7 @@
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_LevelUp.h"
+#include "menus/Popup_WorldUnlocked.h"
 #include "ui/UI_Generic.h"
 #include "ui/Popup_Offers.h"
 #include "ui/Popup_WeaponMod.h"
@@ -124,7 +125,11 @@ bool ScriptedPlayer::HandlePopups() {
     Popup* offer = IfOpen(m_medic);
     if (!offer) offer = IfOpen(m_salesman);
     Popup_WeaponMod* wizard = IfOpen(m_wizard);
-    if (!end && !revive && !levelUp && !tapCatcher && !offer && !wizard) return false;
+    // The overlay's world-unlock notice waits for its continue button.
+    Popup_WorldUnlocked* unlocked = nullptr;
+    if (UI_Generic* overlay = UI_Generic::Instance())
+        if (auto* p = overlay->GetComponentInChildren<Popup_WorldUnlocked>(true); p && p->IsOpen()) unlocked = p;
+    if (!end && !revive && !levelUp && !tapCatcher && !offer && !wizard && !unlocked) return false;
 
     // The joystick finger lifts before anything is tapped.
     if (m_finger != Finger::Up) {
@@ -139,7 +144,10 @@ bool ScriptedPlayer::HandlePopups() {
         if (next && next->gameObject()->activeInHierarchy()) TapElement(next->gameObject());
         return true;
     }
-    if (revive) {
+    if (unlocked) {
+        engine::Transform* next = unlocked->transform()->Find("Content/ButtonContinue");
+        if (next && next->gameObject()->activeInHierarchy()) TapElement(next->gameObject());
+    } else if (revive) {
         HandleRevive(revive);
     } else if (levelUp) {
         if (!levelUp->AllowSelect() || levelUp->SkillButtons().empty()) return true;

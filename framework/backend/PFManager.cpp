@@ -30,6 +30,7 @@ engine::Routine JoinLoads(std::vector<LoadHandle> loads, LoadHandle joined) {
     });
     PFManager::Initialized = true;
     joined->done = true;
+    PFPlayerData::SendReady();
     PFManager::_OnLoginInitialized.Invoke();
 }
 

@@ -72,6 +72,8 @@ void PFPlayerData::UpdateUserData(const std::map<std::string, std::string>& data
 }
 
 void PFPlayerData::SendReady() {
+    // Without a session nothing can be accepted: the values wait (the start-up sends them once logged in).
+    if (PFManager::UserSessionTicket.empty()) return;
     Uploads& u = U();
     std::map<std::string, std::string> batch;
     for (auto& [key, value] : u.latest)

@@ -24,13 +24,12 @@ public:
     // Uploads the keys and texts; returns at once.
     static void UpdateUserData(const std::map<std::string, std::string>& data);
     static void ResetPlayerProgress();
+    // Sends the latest value of every key not already on its way; nothing before a session exists.
+    static void SendReady();
 
     // Keys whose latest value has not reached the backend (for tests).
     static size_t PendingKeys();
     static void ResetForTests();
-
-private:
-    static void SendReady();
 };
 
 }  // namespace PlayFab

@@ -37,12 +37,12 @@ TEST_P(SlowGameRoad, AFreshInstallGoesFromConsentThroughTheTutorialToTheMenuAndB
         << run.output;
 }
 
-// Seeds whose hero wins the first level (with seed 2 the hero falls to the boss).
-INSTANTIATE_TEST_SUITE_P(Seeds, SlowGameRoad, ::testing::Values(1, 3, 4));
+// Seeds whose hero wins the first level (with seed 1 the hero falls to the boss).
+INSTANTIATE_TEST_SUITE_P(Seeds, SlowGameRoad, ::testing::Values(2, 3, 4));
 
 TEST(SlowGameRoadAgain, ASecondStartOnTheSameDataSkipsTheConsentAndTheTutorialAndPlaysTheNextLevel) {
     testsupport::TempDataDir data;
-    const std::string args = "--road --seed 1 --data-dir " + data.dir().string() + kCap;
+    const std::string args = "--road --seed 2 --data-dir " + data.dir().string() + kCap;
     const RunResult first = RunArvelle(args);
     ASSERT_TRUE(Has(first.output, "tutorial finished")) << first.output;
     const RunResult second = RunArvelle(args);
