@@ -1,4 +1,4 @@
-// A path query between the far corners of three chained rooms joined by links.
+// Paths across chained rooms joined by links, and what changing the rooms costs the mesh.
 #include <benchmark/benchmark.h>
 
 #include "engine/Navigation.h"
@@ -57,7 +57,7 @@ void BM_PathAcrossThreeRooms(benchmark::State& state) {
 }
 BENCHMARK(BM_PathAcrossThreeRooms)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
-// What opening a gate or placing a room costs: the whole mesh is built again.
+// Every room gathered again and its tile made again from its cached build.
 void BM_RebuildThreeRooms(benchmark::State& state) {
     ThreeRooms();
     for (auto _ : state) {
@@ -67,6 +67,51 @@ void BM_RebuildThreeRooms(benchmark::State& state) {
     EngineReset::ResetAll();
 }
 BENCHMARK(BM_RebuildThreeRooms)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// Placing one more room, as the level builder does: a copy of a room template end to start with the
+// last one and a link across the seam, then the mesh brought up to date, with state.range(0) rooms
+// standing. The template's builds were made before (the first copies), so the frame adds a tile and
+// re-makes the previous room's tile, whose far side the new room now meets.
+void BM_PlaceRoom(benchmark::State& state) {
+    EngineReset::ResetAll();
+    GameObject* roomTemplate = Room(0.f);
+    roomTemplate->SetActive(false);
+    const int standing = static_cast<int>(state.range(0));
+    auto place = [&](int r) {
+        GameObject* room = World::Instantiate(roomTemplate, {0, 0, 30.f * static_cast<float>(r)}, Quaternion(1, 0, 0, 0));
+        room->SetActive(true);
+        GameObject* seam = nullptr;
+        if (r > 0) {
+            seam = GameObject::Create("seam");
+            seam->transform()->set_position({0, 0, 30.f * static_cast<float>(r) - 15.f});
+            seam->AddComponent<NavMeshLink>();
+        }
+        return std::pair{room, seam};
+    };
+    for (int r = 0; r < standing; ++r) place(r);
+    NavMesh::UpdateIfDirty();
+    const int polygonsStanding = NavMesh::polygonCount();
+    for (auto _ : state) {
+        auto [room, seam] = place(standing);
+        NavMesh::UpdateIfDirty();
+        state.PauseTiming();
+        if (NavMesh::polygonCount() <= polygonsStanding) {
+            state.SkipWithError("the placed room added no polygons");
+            break;
+        }
+        World::DestroyImmediate(room);
+        World::DestroyImmediate(seam);
+        NavMesh::UpdateIfDirty();
+        state.ResumeTiming();
+    }
+    NavMeshPath path;
+    const bool across = NavMesh::CalculatePath({-11, 0, -14}, {11, 0, 30.f * static_cast<float>(standing - 1) + 14}, NavMesh::AllAreas, path) &&
+                        path.status == NavMeshPathStatus::PathComplete;
+    if (!across) state.SkipWithError("no complete path along the standing rooms");
+    state.counters["polygons"] = polygonsStanding;
+    EngineReset::ResetAll();
+}
+BENCHMARK(BM_PlaceRoom)->Arg(5)->Arg(60)->Unit(benchmark::kMicrosecond)->MinTime(1.0);
 
 }  // namespace
 

@@ -1,14 +1,17 @@
 #include "engine/Navigation.h"
 
+#include <DetourCommon.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
 #include <algorithm>
+#include <array>
 #include <cfloat>
+#include <cstring>
 #include <memory>
-#include <set>
+#include <unordered_map>
 
 #include "engine/Log.h"
 #include "engine/Physics.h"
@@ -20,6 +23,109 @@ namespace {
 
 constexpr int kMaxPathPolys = 1024;
 constexpr int kMaxAreas = 16;
+// Tiles sit in a grid of large cells: a cell holds up to kLayers tiles, linked tiles sit in one cell or
+// in neighbouring ones. Queries look tiles up by their own bounds, not by the grid.
+constexpr float kCellSize = 256.f;
+constexpr int kLayers = 32;
+constexpr int kMaxTiles = 512;
+constexpr int kMaxTilePolys = 8192;
+constexpr size_t kCacheEntries = 128;
+constexpr float kQuantum = 1e4f;  // geometry is keyed in tenths of a millimetre
+
+// What Recast made of one surface's geometry, in the surface's frame (its world position at the origin).
+struct TileBuild {
+    std::vector<int32_t> input;  // the quantised geometry, obstacles and settings it was built from
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};
+    float cs = 0.f, ch = 0.f;
+    int nvp = 0, nverts = 0, npolys = 0, ndverts = 0, ndtris = 0;
+    std::vector<unsigned short> verts, polys, flags;
+    std::vector<unsigned char> areas, dtris;
+    std::vector<unsigned int> dmeshes;
+    std::vector<float> dverts;
+    uint64_t used = 0;
+};
+
+// Builds are kept by input across scenes: a room placed again reuses what its template made.
+struct BuildCache {
+    std::unordered_multimap<uint64_t, std::shared_ptr<TileBuild>> entries;
+    uint64_t clock = 0;
+    std::shared_ptr<TileBuild> Find(uint64_t key, const std::vector<int32_t>& input) {
+        auto [b, e] = entries.equal_range(key);
+        for (auto it = b; it != e; ++it)
+            if (it->second->input == input) {
+                it->second->used = ++clock;
+                return it->second;
+            }
+        return nullptr;
+    }
+    void Put(uint64_t key, std::shared_ptr<TileBuild> build) {
+        if (entries.size() >= kCacheEntries) {
+            auto oldest = entries.begin();
+            for (auto it = entries.begin(); it != entries.end(); ++it)
+                if (it->second->used < oldest->second->used) oldest = it;
+            entries.erase(oldest);
+        }
+        build->used = ++clock;
+        entries.emplace(key, std::move(build));
+    }
+};
+BuildCache& Cache() {
+    static BuildCache c;
+    return c;
+}
+
+struct LinkSpec {
+    float start[3], end[3];
+    float rad;
+    unsigned char area, dir, side;
+    unsigned int id;
+    bool operator==(const LinkSpec& o) const {
+        return std::equal(start, start + 3, o.start) && std::equal(end, end + 3, o.end) && rad == o.rad && area == o.area &&
+               dir == o.dir && side == o.side && id == o.id;
+    }
+};
+
+struct Geometry {
+    std::vector<float> verts;
+    std::vector<int> tris;
+    std::vector<unsigned char> areas;  // Recast area per triangle
+    void Triangle(const Vector3& a, const Vector3& b, const Vector3& c, unsigned char area) {
+        int base = static_cast<int>(verts.size() / 3);
+        for (const Vector3* v : {&a, &b, &c}) {
+            verts.push_back(v->x);
+            verts.push_back(v->y);
+            verts.push_back(v->z);
+        }
+        tris.insert(tris.end(), {base, base + 1, base + 2});
+        areas.push_back(area);
+    }
+};
+
+struct Footprint {
+    std::vector<float> corners;  // x, y, z per corner, in the surface's frame
+    float ymin = 0.f, ymax = 0.f;
+};
+
+// One surface's tile: its gathered geometry, the obstacles and links in it, and where it sits.
+struct SurfaceTile {
+    NavMeshSurface* surface = nullptr;
+    bool dirty = true;       // gather the geometry again
+    bool recreate = false;   // make the tile data again (build, obstacles or links changed)
+    Vector3 origin{0.f};     // the surface's world position the geometry is relative to
+    Geometry geometry;       // relative, snapped to the key's quantum
+    std::vector<int32_t> geometryKey;
+    float gmin[3] = {0, 0, 0}, gmax[3] = {0, 0, 0};  // world bounds of the geometry
+    bool hasGeometry = false;
+    std::vector<Footprint> obstacles;
+    std::vector<int32_t> obstacleKey;
+    int open = 0;  // sides another surface abuts
+    std::shared_ptr<TileBuild> build;
+    std::vector<LinkSpec> links;
+    int cx = 0, cy = 0, layer = -1;
+    dtTileRef ref = 0;
+    float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};  // world bounds of the tile as added
+    int polygons = 0;
+};
 
 struct NavWorld {
     dtNavMesh* mesh = nullptr;
@@ -29,9 +135,15 @@ struct NavWorld {
     std::vector<NavMeshLink*> links;
     std::vector<NavMeshObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
-    bool dirty = false;
+    std::vector<std::unique_ptr<SurfaceTile>> tiles;
+    std::unordered_map<int64_t, uint32_t> cellLayers;  // used layers per cell
+    bool dirty = false;           // something below needs a look
+    bool allDirty = false;        // every surface gathers again
+    bool linksDirty = false;
+    bool obstaclesDirty = false;
     int version = 0;
     int polygons = 0;
+    int tileCount = 0;
     uint64_t polledStamp = ~0ull;
 
     ~NavWorld() { Free(); }
@@ -41,9 +153,30 @@ struct NavWorld {
         query = nullptr;
         mesh = nullptr;
         polygons = 0;
+        tileCount = 0;
+        cellLayers.clear();
+        for (auto& t : tiles) {
+            t->ref = 0;
+            t->layer = -1;
+        }
+    }
+    SurfaceTile* TileOf(const NavMeshSurface* s) {
+        for (auto& t : tiles)
+            if (t->surface == s) return t.get();
+        return nullptr;
+    }
+    void MarkSurface(NavMeshSurface* s) {
+        if (SurfaceTile* t = TileOf(s)) t->dirty = true;
+        dirty = true;
     }
     void Poll();
-    bool Build();
+    bool Update();
+    bool EnsureMesh();
+    void Gather(SurfaceTile& t);
+    void GatherObstacles(SurfaceTile& t, const std::vector<std::pair<Footprint, std::array<float, 4>>>& world);
+    void AssignLinks();
+    void RemoveTile(SurfaceTile& t);
+    void AddTile(SurfaceTile& t);
 };
 
 NavWorld*& Slot() {
@@ -68,51 +201,93 @@ dtQueryFilter FilterFor(int areaMask) {
 const float* P(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
-bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
-    NavWorld& w = N();
-    if (!w.query) return false;
-    dtQueryFilter f = FilterFor(areaMask);
-    float nearest[3];
-    ref = 0;
-    if (dtStatusFailed(w.query->findNearestPoly(P(p), P(extents), &f, &ref, nearest)) || !ref) return false;
-    at = V(nearest);
-    return true;
+bool Overlaps(const float* amin, const float* amax, const float* bmin, const float* bmax) {
+    return amin[0] <= bmax[0] && amax[0] >= bmin[0] && amin[1] <= bmax[1] && amax[1] >= bmin[1] && amin[2] <= bmax[2] &&
+           amax[2] >= bmin[2];
 }
 
-// Joins or leaves one of the world's lists; surfaces, links and obstacles change the mesh.
+// Nearest polygon to p within the box p +- extents, over every tile the box touches. A point right above
+// a polygon and within climb height of it counts as on it (as Detour's own search does).
+bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
+    NavWorld& w = N();
+    ref = 0;
+    if (!w.query || w.tileCount == 0) return false;
+    const dtQueryFilter f = FilterFor(areaMask);
+    const float qmin[3] = {p.x - extents.x, p.y - extents.y, p.z - extents.z};
+    const float qmax[3] = {p.x + extents.x, p.y + extents.y, p.z + extents.z};
+    float best = FLT_MAX;
+    for (auto& t : w.tiles) {
+        if (!t->ref || !Overlaps(qmin, qmax, t->bmin, t->bmax)) continue;
+        const dtMeshTile* tile = w.mesh->getTileByRef(t->ref);
+        if (!tile || !tile->header || !tile->bvTree) continue;
+        const float* tbmin = tile->header->bmin;
+        const float* tbmax = tile->header->bmax;
+        const float qfac = tile->header->bvQuantFactor;
+        unsigned short bmin[3], bmax[3];
+        for (int k = 0; k < 3; ++k) {
+            const float lo = std::clamp(qmin[k], tbmin[k], tbmax[k]) - tbmin[k];
+            const float hi = std::clamp(qmax[k], tbmin[k], tbmax[k]) - tbmin[k];
+            bmin[k] = static_cast<unsigned short>(static_cast<unsigned short>(qfac * lo) & 0xfffe);
+            bmax[k] = static_cast<unsigned short>(static_cast<unsigned short>(qfac * hi + 1) | 1);
+        }
+        const dtPolyRef base = w.mesh->getPolyRefBase(tile);
+        const dtBVNode* node = tile->bvTree;
+        const dtBVNode* end = tile->bvTree + tile->header->bvNodeCount;
+        while (node < end) {
+            const bool overlap = bmin[0] <= node->bmax[0] && bmax[0] >= node->bmin[0] && bmin[1] <= node->bmax[1] &&
+                                 bmax[1] >= node->bmin[1] && bmin[2] <= node->bmax[2] && bmax[2] >= node->bmin[2];
+            const bool leaf = node->i >= 0;
+            if (leaf && overlap) {
+                const dtPolyRef r = base | static_cast<dtPolyRef>(node->i);
+                if (tile->polys[node->i].flags & f.getIncludeFlags()) {
+                    float c[3];
+                    bool over = false;
+                    if (dtStatusSucceed(w.query->closestPointOnPoly(r, P(p), c, &over))) {
+                        float d;
+                        if (over) {
+                            d = std::fabs(p.y - c[1]) - tile->header->walkableClimb;
+                            d = d > 0.f ? d * d : 0.f;
+                        } else {
+                            d = (p.x - c[0]) * (p.x - c[0]) + (p.y - c[1]) * (p.y - c[1]) + (p.z - c[2]) * (p.z - c[2]);
+                        }
+                        if (d < best) {
+                            best = d;
+                            ref = r;
+                            at = V(c);
+                        }
+                    }
+                }
+            }
+            node += (overlap || leaf) ? 1 : -node->i;
+        }
+    }
+    return ref != 0;
+}
+
+// Joins or leaves one of the world's lists, marking what it changes.
 template <class T>
-void Add(std::vector<T*> NavWorld::*list, T* item, bool changesMesh = true) {
+void Add(std::vector<T*> NavWorld::*list, T* item, bool NavWorld::*mark = nullptr) {
     NavWorld& w = N();
     auto& l = w.*list;
     if (std::find(l.begin(), l.end(), item) == l.end()) l.push_back(item);
-    if (changesMesh) w.dirty = true;
+    if (mark) {
+        w.*mark = true;
+        w.dirty = true;
+    }
 }
 template <class T>
-void Remove(std::vector<T*> NavWorld::*list, T* item, bool changesMesh = true) {
+void Remove(std::vector<T*> NavWorld::*list, T* item, bool NavWorld::*mark = nullptr) {
     NavWorld* w = Slot();
     if (!w) return;
     auto& l = w->*list;
     auto it = std::find(l.begin(), l.end(), item);
     if (it == l.end()) return;
     l.erase(it);
-    if (changesMesh) w->dirty = true;
-}
-
-struct Geometry {
-    std::vector<float> verts;
-    std::vector<int> tris;
-    std::vector<unsigned char> areas;  // Recast area per triangle
-    void Triangle(const Vector3& a, const Vector3& b, const Vector3& c, unsigned char area) {
-        int base = static_cast<int>(verts.size() / 3);
-        for (const Vector3* v : {&a, &b, &c}) {
-            verts.push_back(v->x);
-            verts.push_back(v->y);
-            verts.push_back(v->z);
-        }
-        tris.insert(tris.end(), {base, base + 1, base + 2});
-        areas.push_back(area);
+    if (mark) {
+        w->*mark = true;
+        w->dirty = true;
     }
-};
+}
 
 // Recast area of a triangle: our area + 1 when walkable, else null.
 unsigned char WalkArea(const Vector3& a, const Vector3& b, const Vector3& c, int area, float slope) {
@@ -123,13 +298,32 @@ unsigned char WalkArea(const Vector3& a, const Vector3& b, const Vector3& c, int
     return n.y / l >= std::cos(slope * Mathf::Deg2Rad) ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA;
 }
 
-void AddBox(Geometry& g, const BoxCollider* box, int area, float slope) {
-    const Collider::Pose pose = box->CurrentPose();
-    const Vector3 half = glm::abs(box->size() * pose.scale) * 0.5f;
+// Maps points of a transform below the surface into the surface's frame: the local poses up to the
+// surface, then the surface's own rotation and scale. Copies of one template give the same numbers
+// wherever they stand.
+struct ToSurface {
+    const Transform* from;
+    const Transform* surface;
+    Quaternion rotation;
+    Vector3 scale;
+    Vector3 operator()(Vector3 p) const {
+        for (const Transform* t = from; t && t != surface; t = t->parent())
+            p = t->localPosition() + t->localRotation() * (t->localScale() * p);
+        return rotation * (scale * p);
+    }
+};
+
+int32_t Quantise(float v) { return static_cast<int32_t>(std::lround(static_cast<double>(v) * kQuantum)); }
+float Unquantise(int32_t q) { return static_cast<float>(static_cast<double>(q) / kQuantum); }
+Vector3 Snap(const Vector3& v) { return {Unquantise(Quantise(v.x)), Unquantise(Quantise(v.y)), Unquantise(Quantise(v.z))}; }
+
+void AddBox(Geometry& g, const BoxCollider* box, const ToSurface& map, int area, float slope) {
+    const Vector3 half = glm::abs(box->size()) * 0.5f;
     Vector3 c[8];
+    Vector3 centre = Snap(map(box->center()));
     for (int i = 0; i < 8; ++i) {
         Vector3 l((i & 1) ? half.x : -half.x, (i & 2) ? half.y : -half.y, (i & 4) ? half.z : -half.z);
-        c[i] = pose.position + pose.rotation * l;
+        c[i] = Snap(map(box->center() + l));
     }
     static const int faces[6][4] = {{0, 2, 6, 4}, {1, 5, 7, 3}, {0, 4, 5, 1}, {2, 3, 7, 6}, {0, 1, 3, 2}, {4, 6, 7, 5}};
     for (const auto& f : faces) {
@@ -137,19 +331,19 @@ void AddBox(Geometry& g, const BoxCollider* box, int area, float slope) {
             Vector3 a = c[f[0]], b = c[f[t + 1]], d = c[f[t + 2]];
             // Wind each triangle so its normal points out of the box.
             Vector3 centroid = (a + b + d) / 3.f;
-            if (glm::dot(glm::cross(b - a, d - a), centroid - pose.position) < 0.f) std::swap(b, d);
+            if (glm::dot(glm::cross(b - a, d - a), centroid - centre) < 0.f) std::swap(b, d);
             g.Triangle(a, b, d, WalkArea(a, b, d, area, slope));
         }
     }
 }
 
-void AddMesh(Geometry& g, const MeshCollider* mesh, int area, float slope) {
+void AddMesh(Geometry& g, const MeshCollider* mesh, const ToSurface& map, int area, float slope) {
     if (!mesh->valid()) return;
-    const Collider::Pose pose = mesh->CurrentPose();
-    auto world = [&](int i) { return pose.position + pose.rotation * (mesh->vertices()[static_cast<size_t>(i)] * pose.scale); };
+    std::vector<Vector3> world(mesh->vertices().size());
+    for (size_t i = 0; i < world.size(); ++i) world[i] = Snap(map(mesh->vertices()[i]));
     const auto& t = mesh->triangles();
     for (size_t i = 0; i + 2 < t.size(); i += 3) {
-        Vector3 a = world(t[i]), b = world(t[i + 1]), c = world(t[i + 2]);
+        Vector3 a = world[static_cast<size_t>(t[i])], b = world[static_cast<size_t>(t[i + 1])], c = world[static_cast<size_t>(t[i + 2])];
         if (glm::cross(b - a, c - a).y < 0.f) std::swap(b, c);  // either winding walks
         g.Triangle(a, b, c, WalkArea(a, b, c, area, slope));
     }
@@ -160,15 +354,20 @@ void NavWorld::Poll() {
     polledStamp = Transform::changeStamp();
     for (NavMeshSurface* s : surfaces) {
         Transform* t = s->transform();
-        if (t->position() != s->m_builtPosition || t->rotation() != s->m_builtRotation) dirty = true;
+        if (t->position() != s->m_builtPosition || t->rotation() != s->m_builtRotation) MarkSurface(s);
     }
     for (NavMeshLink* l : links)
-        if (l->worldStart() != l->m_builtStart || l->worldEnd() != l->m_builtEnd) dirty = true;
+        if (l->worldStart() != l->m_builtStart || l->worldEnd() != l->m_builtEnd) {
+            linksDirty = true;
+            dirty = true;
+        }
     for (NavMeshObstacle* o : obstacles) {
         if (!o->carving()) continue;
         Transform* t = o->transform();
-        if (t->position() != o->m_builtPosition || t->rotation() != o->m_builtRotation || t->lossyScale() != o->m_builtScale)
+        if (t->position() != o->m_builtPosition || t->rotation() != o->m_builtRotation || t->lossyScale() != o->m_builtScale) {
+            obstaclesDirty = true;
             dirty = true;
+        }
     }
 }
 
@@ -187,147 +386,293 @@ struct RecastData {
     }
 };
 
-bool NavWorld::Build() {
-    dirty = false;
-    Free();
-    ++version;
-    const NavMeshBuildSettings& s = settings;
-    Geometry g;
-    std::set<const Collider*> seen;
-    for (NavMeshSurface* surf : surfaces) {
-        surf->m_builtPosition = surf->transform()->position();
-        surf->m_builtRotation = surf->transform()->rotation();
-        for (Collider* c : surf->GetComponentsInChildren<Collider>(false)) {
-            if (!c->enabled() || c->isTrigger() || !seen.insert(c).second) continue;
-            if (!(surf->layerMask() & (1u << (c->gameObject()->layer() & 31)))) continue;
-            if (c->gameObject()->GetComponentInParent<Rigidbody>()) continue;
-            if (auto* box = dynamic_cast<BoxCollider*>(c)) AddBox(g, box, surf->defaultArea(), s.agentSlope);
-            else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) AddMesh(g, mesh, surf->defaultArea(), s.agentSlope);
-        }
-    }
-    for (NavMeshLink* l : links) {
-        l->m_builtStart = l->worldStart();
-        l->m_builtEnd = l->worldEnd();
-    }
-    for (NavMeshObstacle* o : obstacles) {
-        o->m_builtPosition = o->transform()->position();
-        o->m_builtRotation = o->transform()->rotation();
-        o->m_builtScale = o->transform()->lossyScale();
-    }
-    if (g.tris.empty()) return false;
+void PushFloat(std::vector<int32_t>& key, float f) {
+    int32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    key.push_back(bits);
+}
 
+// Sides of a tile's bounds (bits of its open-side mask).
+enum : int { kOpenMinX = 1, kOpenMaxX = 2, kOpenMinZ = 4, kOpenMaxZ = 8 };
+
+// Recast over one surface's geometry in its own frame; null when nothing walkable comes of it. Open sides
+// are those another surface's geometry abuts: the floor reaching such a side is not eroded there (a ring
+// outside it repeats its edge) and its polygons end on the side as portal edges, which Detour joins to
+// the neighbour tile's matching edges.
+std::shared_ptr<TileBuild> RunRecast(const Geometry& g, const std::vector<Footprint>& obstacles, const NavMeshBuildSettings& s,
+                                     int open) {
+    if (g.tris.empty()) return nullptr;
+    const float cs = s.cellSize;
     float bmin[3], bmax[3];
     rcCalcBounds(g.verts.data(), static_cast<int>(g.verts.size() / 3), bmin, bmax);
-    // Link ends just outside the geometry still belong to this mesh.
-    for (NavMeshLink* l : links)
-        for (const Vector3& e : {l->m_builtStart, l->m_builtEnd}) {
-            float r = std::max(s.agentRadius * 2.f, l->width() * 0.5f);
-            for (int k = 0; k < 3; ++k) {
-                bmin[k] = std::min(bmin[k], e[k] - r);
-                bmax[k] = std::max(bmax[k], e[k] + r);
-            }
-        }
     bmax[1] += s.agentHeight;
-    int width = 0, height = 0;
-    rcCalcGridSize(bmin, bmax, s.cellSize, &width, &height);
-    if (width <= 0 || height <= 0 || static_cast<int64_t>(width) * height > 64ll * 1024 * 1024) {
+    // Whole cells between the bounds, lined up with an open side so that its edge lies on a cell border.
+    int cells[3] = {0, 0, 0};
+    for (int k = 0; k < 3; k += 2) {
+        cells[k] = std::max(1, static_cast<int>(std::ceil((bmax[k] - bmin[k]) / cs - 1e-3f)));
+        const bool openMin = open & (k == 0 ? kOpenMinX : kOpenMinZ);
+        const bool openMax = open & (k == 0 ? kOpenMaxX : kOpenMaxZ);
+        if (openMax && !openMin) bmin[k] = bmax[k] - static_cast<float>(cells[k]) * cs;
+        else bmax[k] = bmin[k] + static_cast<float>(cells[k]) * cs;
+    }
+    if (static_cast<int64_t>(cells[0]) * cells[2] > 64ll * 1024 * 1024) {
         Debug::LogError("navigation mesh: walkable geometry spans too large an area to build");
-        return false;
+        return nullptr;
     }
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
     const int walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
     const int walkableRadius = static_cast<int>(std::ceil(s.agentRadius / s.cellSize));
+    const int border = walkableRadius + 3;
+    float hmin[3] = {bmin[0] - static_cast<float>(border) * cs, bmin[1], bmin[2] - static_cast<float>(border) * cs};
+    float hmax[3] = {bmax[0] + static_cast<float>(border) * cs, bmax[1], bmax[2] + static_cast<float>(border) * cs};
+    const int width = cells[0] + 2 * border, height = cells[2] + 2 * border;
 
     rcContext ctx(false);
     RecastData d;
     d.hf = rcAllocHeightfield();
-    if (!d.hf || !rcCreateHeightfield(&ctx, *d.hf, width, height, bmin, bmax, s.cellSize, s.cellHeight)) return false;
+    if (!d.hf || !rcCreateHeightfield(&ctx, *d.hf, width, height, hmin, hmax, cs, s.cellHeight)) return nullptr;
     if (!rcRasterizeTriangles(&ctx, g.verts.data(), static_cast<int>(g.verts.size() / 3), g.tris.data(), g.areas.data(),
                               static_cast<int>(g.areas.size()), *d.hf, walkableClimb))
-        return false;
+        return nullptr;
+    // The ring outside an open side repeats the columns on its edge.
+    if (open) {
+        auto source = [&](int v, int n, bool openMin, bool openMax, int& from) {
+            if (v < border) {
+                from = border;
+                return openMin;
+            }
+            if (v >= border + n) {
+                from = border + n - 1;
+                return openMax;
+            }
+            from = v;
+            return true;
+        };
+        for (int z = 0; z < height; ++z)
+            for (int x = 0; x < width; ++x) {
+                const bool inside = x >= border && x < border + cells[0] && z >= border && z < border + cells[2];
+                if (inside) continue;
+                int sx = 0, sz = 0;
+                if (!source(x, cells[0], open & kOpenMinX, open & kOpenMaxX, sx) ||
+                    !source(z, cells[2], open & kOpenMinZ, open & kOpenMaxZ, sz))
+                    continue;
+                for (const rcSpan* sp = d.hf->spans[sx + sz * width]; sp; sp = sp->next)
+                    rcAddSpan(&ctx, *d.hf, x, z, static_cast<unsigned short>(sp->smin), static_cast<unsigned short>(sp->smax),
+                              static_cast<unsigned char>(sp->area), walkableClimb);
+            }
+    }
     rcFilterLowHangingWalkableObstacles(&ctx, walkableClimb, *d.hf);
     rcFilterLedgeSpans(&ctx, walkableHeight, walkableClimb, *d.hf);
     rcFilterWalkableLowHeightSpans(&ctx, walkableHeight, *d.hf);
     d.chf = rcAllocCompactHeightfield();
-    if (!d.chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *d.hf, *d.chf)) return false;
-    if (!rcErodeWalkableArea(&ctx, walkableRadius, *d.chf)) return false;
-    for (NavMeshObstacle* o : obstacles) {
-        if (!o->carving()) continue;
-        std::vector<Vector3> corners;
-        float ymin = 0, ymax = 0;
-        o->Footprint(corners, ymin, ymax, s.agentRadius);
-        std::vector<float> flat;
-        for (const Vector3& c : corners) flat.insert(flat.end(), {c.x, c.y, c.z});
-        rcMarkConvexPolyArea(&ctx, flat.data(), static_cast<int>(corners.size()), ymin - s.agentClimb, ymax, RC_NULL_AREA, *d.chf);
-    }
-    if (!rcBuildDistanceField(&ctx, *d.chf)) return false;
-    if (!rcBuildRegions(&ctx, *d.chf, 0, 8 * 8, 20 * 20)) return false;
+    if (!d.chf || !rcBuildCompactHeightfield(&ctx, walkableHeight, walkableClimb, *d.hf, *d.chf)) return nullptr;
+    if (!rcErodeWalkableArea(&ctx, walkableRadius, *d.chf)) return nullptr;
+    for (const Footprint& o : obstacles)
+        rcMarkConvexPolyArea(&ctx, o.corners.data(), static_cast<int>(o.corners.size() / 3), o.ymin - s.agentClimb, o.ymax,
+                             RC_NULL_AREA, *d.chf);
+    if (!rcBuildDistanceField(&ctx, *d.chf)) return nullptr;
+    if (!rcBuildRegions(&ctx, *d.chf, border, 8 * 8, 20 * 20)) return nullptr;
     d.cset = rcAllocContourSet();
-    if (!d.cset || !rcBuildContours(&ctx, *d.chf, 1.3f, static_cast<int>(12.f / s.cellSize), *d.cset)) return false;
+    if (!d.cset || !rcBuildContours(&ctx, *d.chf, 1.3f, static_cast<int>(12.f / cs), *d.cset)) return nullptr;
     d.pmesh = rcAllocPolyMesh();
-    if (!d.pmesh || !rcBuildPolyMesh(&ctx, *d.cset, DT_VERTS_PER_POLYGON, *d.pmesh)) return false;
+    if (!d.pmesh || !rcBuildPolyMesh(&ctx, *d.cset, DT_VERTS_PER_POLYGON, *d.pmesh)) return nullptr;
     d.dmesh = rcAllocPolyMeshDetail();
-    if (!d.dmesh || !rcBuildPolyMeshDetail(&ctx, *d.pmesh, *d.chf, s.cellSize * 6.f, s.cellHeight, *d.dmesh)) return false;
-    if (d.pmesh->npolys == 0) return false;
-    std::vector<unsigned short> flags(static_cast<size_t>(d.pmesh->npolys));
-    for (int i = 0; i < d.pmesh->npolys; ++i) {
-        int area = d.pmesh->areas[i] == RC_NULL_AREA ? 0 : d.pmesh->areas[i] - 1;
-        d.pmesh->areas[i] = static_cast<unsigned char>(area);
-        flags[static_cast<size_t>(i)] = static_cast<unsigned short>(1u << area);
+    if (!d.dmesh || !rcBuildPolyMeshDetail(&ctx, *d.pmesh, *d.chf, s.cellSize * 6.f, s.cellHeight, *d.dmesh)) return nullptr;
+    const rcPolyMesh& pm = *d.pmesh;
+    const rcPolyMeshDetail& dm = *d.dmesh;
+    if (pm.npolys == 0) return nullptr;
+    if (pm.npolys >= kMaxTilePolys) {
+        Debug::LogError("navigation mesh: a surface makes more than " + std::to_string(kMaxTilePolys) + " polygons");
+        return nullptr;
     }
+    auto b = std::make_shared<TileBuild>();
+    rcVcopy(b->bmin, pm.bmin);
+    rcVcopy(b->bmax, pm.bmax);
+    b->cs = pm.cs;
+    b->ch = pm.ch;
+    b->nvp = pm.nvp;
+    b->nverts = pm.nverts;
+    b->npolys = pm.npolys;
+    b->verts.assign(pm.verts, pm.verts + 3 * pm.nverts);
+    b->polys.assign(pm.polys, pm.polys + 2 * pm.nvp * pm.npolys);
+    b->areas.resize(static_cast<size_t>(pm.npolys));
+    b->flags.resize(static_cast<size_t>(pm.npolys));
+    for (int i = 0; i < pm.npolys; ++i) {
+        int area = pm.areas[i] == RC_NULL_AREA ? 0 : pm.areas[i] - 1;
+        b->areas[static_cast<size_t>(i)] = static_cast<unsigned char>(area);
+        b->flags[static_cast<size_t>(i)] = static_cast<unsigned short>(1u << area);
+    }
+    b->dmeshes.assign(dm.meshes, dm.meshes + 4 * dm.nmeshes);
+    b->dverts.assign(dm.verts, dm.verts + 3 * dm.nverts);
+    b->dtris.assign(dm.tris, dm.tris + 4 * dm.ntris);
+    b->ndverts = dm.nverts;
+    b->ndtris = dm.ntris;
+    return b;
+}
 
-    std::vector<float> linkVerts, linkRad;
-    std::vector<unsigned short> linkFlags;
-    std::vector<unsigned char> linkAreas, linkDir;
-    std::vector<unsigned int> linkIds;
-    for (NavMeshLink* l : links) {
-        Vector3 a = l->m_builtStart, b = l->m_builtEnd;
-        linkVerts.insert(linkVerts.end(), {a.x, a.y, a.z, b.x, b.y, b.z});
-        linkRad.push_back(std::max(s.agentRadius * 2.f, l->width() * 0.5f));
-        int area = std::clamp(l->area(), 0, kMaxAreas - 1);
-        linkAreas.push_back(static_cast<unsigned char>(area));
-        linkFlags.push_back(static_cast<unsigned short>(1u << area));
-        linkDir.push_back(l->bidirectional() ? DT_OFFMESH_CON_BIDIR : 0);
-        linkIds.push_back(static_cast<unsigned int>(linkIds.size()));
+// The surface's walkable geometry in its own frame: the box and mesh colliders (not triggers, not on
+// rigid bodies) of its tree whose layer is in its mask and that no nearer surface below it takes.
+void NavWorld::Gather(SurfaceTile& t) {
+    NavMeshSurface* surf = t.surface;
+    Transform* st = surf->transform();
+    surf->m_builtPosition = st->position();
+    surf->m_builtRotation = st->rotation();
+    t.origin = st->position();
+    t.geometry = {};
+    const ToSurface base{nullptr, st, st->rotation(), st->lossyScale()};
+    for (Collider* c : surf->GetComponentsInChildren<Collider>(false)) {
+        if (!c->enabled() || c->isTrigger()) continue;
+        if (!(surf->layerMask() & (1u << (c->gameObject()->layer() & 31)))) continue;
+        if (c->gameObject()->GetComponentInParent<Rigidbody>()) continue;
+        NavMeshSurface* owner = c->gameObject()->GetComponentInParent<NavMeshSurface>();
+        if (owner != surf && owner && TileOf(owner)) continue;
+        ToSurface map = base;
+        map.from = c->transform();
+        if (auto* box = dynamic_cast<BoxCollider*>(c)) AddBox(t.geometry, box, map, surf->defaultArea(), settings.agentSlope);
+        else if (auto* mesh = dynamic_cast<MeshCollider*>(c)) AddMesh(t.geometry, mesh, map, surf->defaultArea(), settings.agentSlope);
     }
+    t.geometryKey.clear();
+    t.geometryKey.reserve(t.geometry.verts.size() + t.geometry.areas.size() + 8);
+    for (float f : {settings.agentRadius, settings.agentHeight, settings.agentClimb, settings.agentSlope, settings.cellSize,
+                    settings.cellHeight})
+        PushFloat(t.geometryKey, f);
+    for (size_t i = 0; i < t.geometry.areas.size(); ++i) {
+        t.geometryKey.push_back(t.geometry.areas[i]);
+        for (size_t k = 0; k < 9; ++k) t.geometryKey.push_back(Quantise(t.geometry.verts[i * 9 + k]));
+    }
+    t.hasGeometry = !t.geometry.tris.empty();
+    if (t.hasGeometry) {
+        rcCalcBounds(t.geometry.verts.data(), static_cast<int>(t.geometry.verts.size() / 3), t.gmin, t.gmax);
+        t.gmax[1] += settings.agentHeight;
+        for (int k = 0; k < 3; ++k) {
+            t.gmin[k] += t.origin[k];
+            t.gmax[k] += t.origin[k];
+        }
+    }
+    t.dirty = false;
+}
 
-    dtNavMeshCreateParams p{};
-    p.verts = d.pmesh->verts;
-    p.vertCount = d.pmesh->nverts;
-    p.polys = d.pmesh->polys;
-    p.polyAreas = d.pmesh->areas;
-    p.polyFlags = flags.data();
-    p.polyCount = d.pmesh->npolys;
-    p.nvp = d.pmesh->nvp;
-    p.detailMeshes = d.dmesh->meshes;
-    p.detailVerts = d.dmesh->verts;
-    p.detailVertsCount = d.dmesh->nverts;
-    p.detailTris = d.dmesh->tris;
-    p.detailTriCount = d.dmesh->ntris;
-    p.offMeshConVerts = linkVerts.data();
-    p.offMeshConRad = linkRad.data();
-    p.offMeshConFlags = linkFlags.data();
-    p.offMeshConAreas = linkAreas.data();
-    p.offMeshConDir = linkDir.data();
-    p.offMeshConUserID = linkIds.data();
-    p.offMeshConCount = static_cast<int>(linkIds.size());
-    rcVcopy(p.bmin, d.pmesh->bmin);
-    rcVcopy(p.bmax, d.pmesh->bmax);
-    p.walkableHeight = s.agentHeight;
-    p.walkableRadius = s.agentRadius;
-    p.walkableClimb = s.agentClimb;
-    p.cs = d.pmesh->cs;
-    p.ch = d.pmesh->ch;
-    p.buildBvTree = true;
-    unsigned char* data = nullptr;
-    int size = 0;
-    if (!dtCreateNavMeshData(&p, &data, &size)) {
-        Debug::LogError("navigation mesh: Detour refused the built polygons");
-        return false;
+// The carving obstacles over the surface's bounds, in its frame.
+void NavWorld::GatherObstacles(SurfaceTile& t, const std::vector<std::pair<Footprint, std::array<float, 4>>>& world) {
+    t.obstacles.clear();
+    t.obstacleKey.clear();
+    if (!t.hasGeometry) return;
+    for (const auto& [fp, box] : world) {
+        if (box[0] > t.gmax[0] || box[1] < t.gmin[0] || box[2] > t.gmax[2] || box[3] < t.gmin[2]) continue;
+        Footprint rel = fp;
+        for (size_t i = 0; i < rel.corners.size(); i += 3)
+            for (int k = 0; k < 3; ++k) rel.corners[i + static_cast<size_t>(k)] = Unquantise(Quantise(rel.corners[i + static_cast<size_t>(k)] - t.origin[k]));
+        rel.ymin = Unquantise(Quantise(rel.ymin - t.origin.y));
+        rel.ymax = Unquantise(Quantise(rel.ymax - t.origin.y));
+        t.obstacleKey.push_back(static_cast<int32_t>(rel.corners.size()));
+        for (float f : rel.corners) t.obstacleKey.push_back(Quantise(f));
+        t.obstacleKey.push_back(Quantise(rel.ymin));
+        t.obstacleKey.push_back(Quantise(rel.ymax));
+        t.obstacles.push_back(std::move(rel));
     }
+}
+
+bool Contains2D(const float* bmin, const float* bmax, const Vector3& p, float grow) {
+    return p.x >= bmin[0] - grow && p.x <= bmax[0] + grow && p.z >= bmin[2] - grow && p.z <= bmax[2] + grow;
+}
+
+// The tile a link end belongs to: the first whose bounds hold it, the nearest in height among those.
+SurfaceTile* TileAt(std::vector<std::unique_ptr<SurfaceTile>>& tiles, const Vector3& p, float grow) {
+    SurfaceTile* best = nullptr;
+    float bestGap = FLT_MAX;
+    for (auto& t : tiles) {
+        if (!t->build || !Contains2D(t->gmin, t->gmax, p, grow)) continue;
+        float gap = std::max({t->gmin[1] - p.y, p.y - t->gmax[1], 0.f});
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = t.get();
+        }
+    }
+    return best;
+}
+
+// The sides of t's bounds that u's geometry abuts (within tol, overlapping along the side and in height).
+int SidesAbutting(const SurfaceTile& t, const SurfaceTile& u, float tol) {
+    if (!t.hasGeometry || !u.hasGeometry) return 0;
+    if (t.gmin[1] > u.gmax[1] || u.gmin[1] > t.gmax[1]) return 0;
+    const bool overlapX = t.gmin[0] < u.gmax[0] - tol && u.gmin[0] < t.gmax[0] - tol;
+    const bool overlapZ = t.gmin[2] < u.gmax[2] - tol && u.gmin[2] < t.gmax[2] - tol;
+    int open = 0;
+    if (overlapX && std::fabs(t.gmax[2] - u.gmin[2]) <= tol) open |= kOpenMaxZ;
+    if (overlapX && std::fabs(t.gmin[2] - u.gmax[2]) <= tol) open |= kOpenMinZ;
+    if (overlapZ && std::fabs(t.gmax[0] - u.gmin[0]) <= tol) open |= kOpenMaxX;
+    if (overlapZ && std::fabs(t.gmin[0] - u.gmax[0]) <= tol) open |= kOpenMinX;
+    return open;
+}
+
+int SideBetween(int dx, int dy) {
+    static const int sides[3][3] = {{5, 6, 7}, {4, -1, 0}, {3, 2, 1}};  // [dy + 1][dx + 1]
+    if (dx < -1 || dx > 1 || dy < -1 || dy > 1) return -2;
+    return sides[dy + 1][dx + 1];
+}
+
+// Each link goes into the tile its start lies in; its end may land in that tile, one in the same cell
+// or one in a neighbouring cell.
+void NavWorld::AssignLinks() {
+    std::vector<std::vector<LinkSpec>> per(tiles.size());
+    bool warned = false;
+    for (size_t i = 0; i < links.size(); ++i) {
+        NavMeshLink* l = links[i];
+        l->m_builtStart = l->worldStart();
+        l->m_builtEnd = l->worldEnd();
+        const float rad = std::max(settings.agentRadius * 2.f, l->width() * 0.5f);
+        SurfaceTile* from = TileAt(tiles, l->m_builtStart, rad);
+        if (!from) continue;
+        SurfaceTile* to = TileAt(tiles, l->m_builtEnd, rad);
+        LinkSpec spec{};
+        rcVcopy(spec.start, P(l->m_builtStart));
+        rcVcopy(spec.end, P(l->m_builtEnd));
+        spec.rad = rad;
+        spec.area = static_cast<unsigned char>(std::clamp(l->area(), 0, kMaxAreas - 1));
+        spec.dir = l->bidirectional() ? DT_OFFMESH_CON_BIDIR : 0;
+        spec.id = static_cast<unsigned int>(i);
+        spec.side = 0xff;
+        // Between floors that meet at one height the floor itself joins the two: such a link would only
+        // draw paths back through its ends.
+        if (to && to != from && SidesAbutting(*from, *to, settings.cellSize * 0.5f) &&
+            std::fabs(l->m_builtStart.y - l->m_builtEnd.y) <= settings.agentClimb)
+            continue;
+        if (to && to != from) {
+            int side = SideBetween(to->cx - from->cx, to->cy - from->cy);
+            if (side == -2) {
+                if (!warned) Debug::LogWarning("navigation link joins surfaces too far apart; it is left out");
+                warned = true;
+                continue;
+            }
+            if (side >= 0) spec.side = static_cast<unsigned char>(side);
+        }
+        for (size_t k = 0; k < tiles.size(); ++k)
+            if (tiles[k].get() == from) per[k].push_back(spec);
+    }
+    for (size_t k = 0; k < tiles.size(); ++k)
+        if (!(per[k] == tiles[k]->links)) {
+            tiles[k]->links = std::move(per[k]);
+            tiles[k]->recreate = true;
+        }
+}
+
+// The cell of a tile's centre; cells are centred on the origin, so rooms along an axis share a column.
+void PlaceInCell(SurfaceTile& t) {
+    t.cx = static_cast<int>(std::floor(((t.gmin[0] + t.gmax[0]) * 0.5f + kCellSize * 0.5f) / kCellSize));
+    t.cy = static_cast<int>(std::floor(((t.gmin[2] + t.gmax[2]) * 0.5f + kCellSize * 0.5f) / kCellSize));
+}
+
+bool NavWorld::EnsureMesh() {
+    if (mesh) return true;
     mesh = dtAllocNavMesh();
-    if (!mesh || dtStatusFailed(mesh->init(data, size, DT_TILE_FREE_DATA))) {
-        if (!mesh) dtFree(data);
+    dtNavMeshParams params{};
+    params.orig[0] = params.orig[1] = params.orig[2] = 0.f;
+    params.tileWidth = kCellSize;
+    params.tileHeight = kCellSize;
+    params.maxTiles = kMaxTiles;
+    params.maxPolys = kMaxTilePolys;
+    if (!mesh || dtStatusFailed(mesh->init(&params))) {
+        Debug::LogError("navigation mesh: Detour refused the tile grid");
         Free();
         return false;
     }
@@ -336,16 +681,259 @@ bool NavWorld::Build() {
         Free();
         return false;
     }
-    polygons = d.pmesh->npolys;
     return true;
+}
+
+void NavWorld::RemoveTile(SurfaceTile& t) {
+    if (!t.ref) return;
+    mesh->removeTile(t.ref, nullptr, nullptr);
+    t.ref = 0;
+    if (t.layer >= 0) cellLayers[(static_cast<int64_t>(t.cx) << 32) ^ static_cast<uint32_t>(t.cy)] &= ~(1u << t.layer);
+    t.layer = -1;
+    polygons -= t.polygons;
+    t.polygons = 0;
+    --tileCount;
+}
+
+// Detour data for the tile: the cached build moved to the surface's place, with the tile's links.
+void NavWorld::AddTile(SurfaceTile& t) {
+    const TileBuild& b = *t.build;
+    const NavMeshBuildSettings& s = settings;
+    float bmin[3], bmax[3];
+    for (int k = 0; k < 3; ++k) {
+        bmin[k] = b.bmin[k] + t.origin[k];
+        bmax[k] = b.bmax[k] + t.origin[k];
+    }
+    // Link starts just outside the polygons' bounds still belong to the tile: grow the bounds over them,
+    // moving the grid's origin by whole cells.
+    int shift[3] = {0, 0, 0};
+    for (const LinkSpec& l : t.links)
+        for (int k = 0; k < 3; k += 2) {
+            if (l.start[k] < bmin[k])
+                shift[k] = std::max(shift[k], static_cast<int>(std::ceil((bmin[k] - l.start[k]) / b.cs)) + 1);
+            bmax[k] = std::max(bmax[k], l.start[k] + b.cs);
+        }
+    for (int k = 0; k < 3; k += 2) bmin[k] -= static_cast<float>(shift[k]) * b.cs;
+    std::vector<unsigned short> shifted;
+    const unsigned short* verts = b.verts.data();
+    if (shift[0] || shift[2]) {
+        shifted = b.verts;
+        for (size_t i = 0; i < shifted.size(); i += 3) {
+            shifted[i] = static_cast<unsigned short>(shifted[i] + shift[0]);
+            shifted[i + 2] = static_cast<unsigned short>(shifted[i + 2] + shift[2]);
+        }
+        verts = shifted.data();
+    }
+    std::vector<float> dverts(b.dverts);
+    for (size_t i = 0; i < dverts.size(); i += 3)
+        for (int k = 0; k < 3; ++k) dverts[i + static_cast<size_t>(k)] += t.origin[k];
+
+    std::vector<float> linkVerts, linkRad;
+    std::vector<unsigned short> linkFlags;
+    std::vector<unsigned char> linkAreas, linkDir;
+    std::vector<unsigned int> linkIds;
+    for (const LinkSpec& l : t.links) {
+        linkVerts.insert(linkVerts.end(), l.start, l.start + 3);
+        linkVerts.insert(linkVerts.end(), l.end, l.end + 3);
+        linkRad.push_back(l.rad);
+        linkAreas.push_back(l.area);
+        linkFlags.push_back(static_cast<unsigned short>(1u << l.area));
+        linkDir.push_back(l.dir);
+        linkIds.push_back(l.id);
+    }
+
+    // Cell and layer.
+    PlaceInCell(t);
+    uint32_t& used = cellLayers[(static_cast<int64_t>(t.cx) << 32) ^ static_cast<uint32_t>(t.cy)];
+    int layer = 0;
+    while (layer < kLayers && (used & (1u << layer))) ++layer;
+    if (layer >= kLayers || tileCount >= kMaxTiles) {
+        Debug::LogError("navigation mesh: too many surfaces stand in one area; one is left out");
+        return;
+    }
+
+    dtNavMeshCreateParams p{};
+    p.verts = verts;
+    p.vertCount = b.nverts;
+    p.polys = b.polys.data();
+    p.polyAreas = b.areas.data();
+    p.polyFlags = b.flags.data();
+    p.polyCount = b.npolys;
+    p.nvp = b.nvp;
+    p.detailMeshes = b.dmeshes.data();
+    p.detailVerts = dverts.data();
+    p.detailVertsCount = b.ndverts;
+    p.detailTris = b.dtris.data();
+    p.detailTriCount = b.ndtris;
+    p.offMeshConVerts = linkVerts.data();
+    p.offMeshConRad = linkRad.data();
+    p.offMeshConFlags = linkFlags.data();
+    p.offMeshConAreas = linkAreas.data();
+    p.offMeshConDir = linkDir.data();
+    p.offMeshConUserID = linkIds.data();
+    p.offMeshConCount = static_cast<int>(linkIds.size());
+    p.tileX = t.cx;
+    p.tileY = t.cy;
+    p.tileLayer = layer;
+    rcVcopy(p.bmin, bmin);
+    rcVcopy(p.bmax, bmax);
+    p.walkableHeight = s.agentHeight;
+    p.walkableRadius = s.agentRadius;
+    p.walkableClimb = s.agentClimb;
+    p.cs = b.cs;
+    p.ch = b.ch;
+    p.buildBvTree = true;
+    unsigned char* data = nullptr;
+    int size = 0;
+    if (!dtCreateNavMeshData(&p, &data, &size)) {
+        Debug::LogError("navigation mesh: Detour refused the built polygons");
+        return;
+    }
+    // A link's end side says where Detour looks for the tile it lands in: the same cell, or the
+    // neighbouring cell the other tile sits in.
+    auto* header = reinterpret_cast<dtMeshHeader*>(data);
+    unsigned char* at = data + dtAlign4(sizeof(dtMeshHeader)) + dtAlign4(sizeof(float) * 3 * header->vertCount) +
+                        dtAlign4(sizeof(dtPoly) * header->polyCount) + dtAlign4(sizeof(dtLink) * header->maxLinkCount) +
+                        dtAlign4(sizeof(dtPolyDetail) * header->detailMeshCount) +
+                        dtAlign4(sizeof(float) * 3 * header->detailVertCount) + dtAlign4(4 * header->detailTriCount) +
+                        dtAlign4(sizeof(dtBVNode) * header->bvNodeCount);
+    auto* cons = reinterpret_cast<dtOffMeshConnection*>(at);
+    for (int i = 0; i < header->offMeshConCount; ++i)
+        for (const LinkSpec& l : t.links)
+            if (l.id == cons[i].userId) cons[i].side = l.side;
+    if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, &t.ref)) || !t.ref) {
+        dtFree(data);
+        t.ref = 0;
+        Debug::LogError("navigation mesh: Detour refused a tile");
+        return;
+    }
+    used |= 1u << layer;
+    t.layer = layer;
+    rcVcopy(t.bmin, header->bmin);
+    rcVcopy(t.bmax, header->bmax);
+    t.polygons = b.npolys;
+    polygons += b.npolys;
+    ++tileCount;
+}
+
+// Brings the tiles up to date with the surfaces, obstacles and links; true when anything changed.
+bool NavWorld::Update() {
+    dirty = false;
+    if (!EnsureMesh()) return false;
+    bool changed = false;
+    // Surfaces gone: their tiles leave.
+    for (size_t i = 0; i < tiles.size();) {
+        SurfaceTile& t = *tiles[i];
+        if (std::find(surfaces.begin(), surfaces.end(), t.surface) == surfaces.end()) {
+            RemoveTile(t);
+            tiles.erase(tiles.begin() + static_cast<std::ptrdiff_t>(i));
+            changed = true;
+            linksDirty = true;
+        } else {
+            ++i;
+        }
+    }
+    for (NavMeshSurface* s : surfaces)
+        if (!TileOf(s)) {
+            tiles.push_back(std::make_unique<SurfaceTile>());
+            tiles.back()->surface = s;
+        }
+    const bool all = allDirty;
+    allDirty = false;
+    std::vector<SurfaceTile*> gathered;
+    for (auto& t : tiles)
+        if (t->dirty || all) {
+            Gather(*t);
+            gathered.push_back(t.get());
+        }
+    // Sides where another surface's geometry abuts (within half a cell, overlapping along the side).
+    std::vector<SurfaceTile*> reopened;
+    if (!gathered.empty() || changed) {
+        for (auto& t : tiles) {
+            int open = 0;
+            for (auto& u : tiles)
+                if (u != t) open |= SidesAbutting(*t, *u, settings.cellSize * 0.5f);
+            if (open != t->open) {
+                t->open = open;
+                reopened.push_back(t.get());
+            }
+        }
+    }
+    if (!gathered.empty() || obstaclesDirty || !reopened.empty()) {
+        std::vector<std::pair<Footprint, std::array<float, 4>>> world;
+        for (NavMeshObstacle* o : obstacles) {
+            o->m_builtPosition = o->transform()->position();
+            o->m_builtRotation = o->transform()->rotation();
+            o->m_builtScale = o->transform()->lossyScale();
+            if (!o->carving()) continue;
+            std::vector<Vector3> corners;
+            Footprint fp;
+            o->Footprint(corners, fp.ymin, fp.ymax, settings.agentRadius);
+            std::array<float, 4> box{FLT_MAX, -FLT_MAX, FLT_MAX, -FLT_MAX};
+            for (const Vector3& c : corners) {
+                fp.corners.insert(fp.corners.end(), {c.x, c.y, c.z});
+                box = {std::min(box[0], c.x), std::max(box[1], c.x), std::min(box[2], c.z), std::max(box[3], c.z)};
+            }
+            world.emplace_back(std::move(fp), box);
+        }
+        const bool everyTile = obstaclesDirty;
+        obstaclesDirty = false;
+        for (auto& t : tiles) {
+            const bool wasGathered = std::find(gathered.begin(), gathered.end(), t.get()) != gathered.end() ||
+                                     std::find(reopened.begin(), reopened.end(), t.get()) != reopened.end();
+            if (!everyTile && !wasGathered) continue;
+            std::vector<int32_t> before = t->obstacleKey;
+            GatherObstacles(*t, world);
+            if (!wasGathered && before == t->obstacleKey) continue;
+            // A build for this geometry and these obstacles: from the cache, or made now.
+            std::shared_ptr<TileBuild> build;
+            if (t->hasGeometry) {
+                std::vector<int32_t> input = t->geometryKey;
+                input.insert(input.end(), t->obstacleKey.begin(), t->obstacleKey.end());
+                input.push_back(t->open);
+                uint64_t key = 1469598103934665603ull;
+                for (int32_t v : input) key = (key ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+                build = Cache().Find(key, input);
+                if (!build) {
+                    build = RunRecast(t->geometry, t->obstacles, settings, t->open);
+                    if (build) {
+                        build->input = std::move(input);
+                        Cache().Put(key, build);
+                    }
+                }
+            }
+            t->build = build;
+            t->recreate = true;
+            changed = true;
+            linksDirty = true;
+        }
+    }
+    if (linksDirty) {
+        linksDirty = false;
+        // Cells first: the links' sides depend on them.
+        for (auto& t : tiles) {
+            if (!t->build) continue;
+            PlaceInCell(*t);
+        }
+        AssignLinks();
+    }
+    for (auto& t : tiles)
+        if (t->recreate) RemoveTile(*t);
+    for (auto& t : tiles)
+        if (t->recreate) {
+            t->recreate = false;
+            if (t->build) AddTile(*t);
+            changed = true;
+        }
+    if (changed) ++version;
+    return changed;
 }
 
 // Rebuilds when needed, then re-seats the agents on the new mesh.
 void Refresh() {
     NavWorld& w = N();
     w.Poll();
-    if (!w.dirty) return;
-    w.Build();
+    if (!w.dirty || !w.Update()) return;
     for (NavMeshAgent* a : std::vector<NavMeshAgent*>(w.agents)) a->OnMeshRebuilt();
 }
 
@@ -485,10 +1073,14 @@ int NavMesh::GetAreaFromName(const std::string& name) {
     return -1;
 }
 NavMeshBuildSettings& NavMesh::buildSettings() { return N().settings; }
-void NavMesh::MarkDirty() { N().dirty = true; }
+void NavMesh::MarkDirty() {
+    NavWorld& w = N();
+    w.allDirty = true;
+    w.dirty = true;
+}
 bool NavMesh::UpdateIfDirty() {
     Refresh();
-    return N().mesh != nullptr;
+    return N().tileCount > 0;
 }
 bool NavMesh::hasMesh() { return UpdateIfDirty(); }
 int NavMesh::version() { return N().version; }
@@ -499,12 +1091,28 @@ int NavMesh::polygonCount() {
 
 // ---------------------------------------------------------------- surfaces, links, obstacles
 
-NavMeshSurface::~NavMeshSurface() { Remove(&NavWorld::surfaces, this); }
-void NavMeshSurface::EngineEnable() { Add(&NavWorld::surfaces, this); }
-void NavMeshSurface::EngineDisable() { Remove(&NavWorld::surfaces, this); }
+namespace {
+void MarkSurface(NavMeshSurface* s) {
+    if (NavWorld* w = Slot()) w->MarkSurface(s);
+}
+void MarkLinks() {
+    NavWorld& w = N();
+    w.linksDirty = true;
+    w.dirty = true;
+}
+void MarkObstacles() {
+    NavWorld& w = N();
+    w.obstaclesDirty = true;
+    w.dirty = true;
+}
+}  // namespace
+
+NavMeshSurface::~NavMeshSurface() { Remove(&NavWorld::surfaces, this, &NavWorld::linksDirty); }
+void NavMeshSurface::EngineEnable() { Add(&NavWorld::surfaces, this, &NavWorld::linksDirty); }
+void NavMeshSurface::EngineDisable() { Remove(&NavWorld::surfaces, this, &NavWorld::linksDirty); }
 void NavMeshSurface::set_layerMask(uint32_t m) {
     m_layerMask = m;
-    NavMesh::MarkDirty();
+    MarkSurface(this);
 }
 void NavMeshSurface::set_defaultArea(int a) {
     if (a < 0 || a >= kMaxAreas) {
@@ -512,31 +1120,31 @@ void NavMeshSurface::set_defaultArea(int a) {
         return;
     }
     m_defaultArea = a;
-    NavMesh::MarkDirty();
+    MarkSurface(this);
 }
 void NavMeshSurface::BuildNavMesh() {
-    NavMesh::MarkDirty();
+    N().MarkSurface(this);
     Refresh();
 }
 
-NavMeshLink::~NavMeshLink() { Remove(&NavWorld::links, this); }
-void NavMeshLink::EngineEnable() { Add(&NavWorld::links, this); }
-void NavMeshLink::EngineDisable() { Remove(&NavWorld::links, this); }
+NavMeshLink::~NavMeshLink() { Remove(&NavWorld::links, this, &NavWorld::linksDirty); }
+void NavMeshLink::EngineEnable() { Add(&NavWorld::links, this, &NavWorld::linksDirty); }
+void NavMeshLink::EngineDisable() { Remove(&NavWorld::links, this, &NavWorld::linksDirty); }
 void NavMeshLink::set_startPoint(const Vector3& p) {
     m_startPoint = p;
-    NavMesh::MarkDirty();
+    MarkLinks();
 }
 void NavMeshLink::set_endPoint(const Vector3& p) {
     m_endPoint = p;
-    NavMesh::MarkDirty();
+    MarkLinks();
 }
 void NavMeshLink::set_width(float w) {
     m_width = std::max(0.f, w);
-    NavMesh::MarkDirty();
+    MarkLinks();
 }
 void NavMeshLink::set_bidirectional(bool b) {
     m_bidirectional = b;
-    NavMesh::MarkDirty();
+    MarkLinks();
 }
 void NavMeshLink::set_area(int a) {
     if (a < 0 || a >= kMaxAreas) {
@@ -544,9 +1152,9 @@ void NavMeshLink::set_area(int a) {
         return;
     }
     m_area = a;
-    NavMesh::MarkDirty();
+    MarkLinks();
 }
-void NavMeshLink::UpdateLink() { NavMesh::MarkDirty(); }
+void NavMeshLink::UpdateLink() { MarkLinks(); }
 Vector3 NavMeshLink::worldStart() const {
     Transform* t = transform();
     return t->position() + t->rotation() * m_startPoint;
@@ -556,32 +1164,32 @@ Vector3 NavMeshLink::worldEnd() const {
     return t->position() + t->rotation() * m_endPoint;
 }
 
-NavMeshObstacle::~NavMeshObstacle() { Remove(&NavWorld::obstacles, this); }
-void NavMeshObstacle::EngineEnable() { Add(&NavWorld::obstacles, this); }
-void NavMeshObstacle::EngineDisable() { Remove(&NavWorld::obstacles, this); }
+NavMeshObstacle::~NavMeshObstacle() { Remove(&NavWorld::obstacles, this, &NavWorld::obstaclesDirty); }
+void NavMeshObstacle::EngineEnable() { Add(&NavWorld::obstacles, this, &NavWorld::obstaclesDirty); }
+void NavMeshObstacle::EngineDisable() { Remove(&NavWorld::obstacles, this, &NavWorld::obstaclesDirty); }
 void NavMeshObstacle::set_shape(NavMeshObstacleShape s) {
     m_shape = s;
-    NavMesh::MarkDirty();
+    MarkObstacles();
 }
 void NavMeshObstacle::set_center(const Vector3& c) {
     m_center = c;
-    NavMesh::MarkDirty();
+    MarkObstacles();
 }
 void NavMeshObstacle::set_size(const Vector3& s) {
     m_size = glm::abs(s);
-    NavMesh::MarkDirty();
+    MarkObstacles();
 }
 void NavMeshObstacle::set_radius(float r) {
     m_radius = std::max(0.f, r);
-    NavMesh::MarkDirty();
+    MarkObstacles();
 }
 void NavMeshObstacle::set_height(float h) {
     m_height = std::max(0.f, h);
-    NavMesh::MarkDirty();
+    MarkObstacles();
 }
 void NavMeshObstacle::set_carving(bool c) {
     m_carving = c;
-    NavMesh::MarkDirty();
+    MarkObstacles();
 }
 void NavMeshObstacle::Footprint(std::vector<Vector3>& corners, float& ymin, float& ymax, float grow) const {
     Transform* t = transform();
@@ -616,17 +1224,17 @@ void NavMeshObstacle::Footprint(std::vector<Vector3>& corners, float& ymin, floa
 
 // ---------------------------------------------------------------- agents
 
-NavMeshAgent::~NavMeshAgent() { Remove(&NavWorld::agents, this, false); }
+NavMeshAgent::~NavMeshAgent() { Remove(&NavWorld::agents, this); }
 
 void NavMeshAgent::EngineEnable() {
     m_registered = true;
-    Add(&NavWorld::agents, this, false);
+    Add(&NavWorld::agents, this);
     Refresh();
     if (!m_onMesh) Attach(transform()->position());
 }
 void NavMeshAgent::EngineDisable() {
     m_registered = false;
-    Remove(&NavWorld::agents, this, false);
+    Remove(&NavWorld::agents, this);
     m_onMesh = false;
     ResetPath();
 }

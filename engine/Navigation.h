@@ -10,11 +10,14 @@
 //   NavMeshAgent:    m_speed (3.5), m_angularSpeed (120, degrees/s), m_acceleration (8),
 //                    m_stoppingDistance (0), m_autoBraking (true), m_baseOffset (0), m_areaMask (int, -1 = all)
 //
-// One mesh is built from every enabled surface's walkable geometry: the box and mesh colliders
-// (not triggers, not on rigid bodies) of the surface's object tree whose layer is in its mask; the
-// tops are walkable, the rest blocks. Links become off-mesh connections, enabled carving obstacles
-// cut holes. The mesh is rebuilt lazily (before the next query or agent step) after a surface,
-// link or obstacle is switched, moved or asked to rebuild. Areas: 0 Walkable, 1 Not Walkable,
+// Each enabled surface is one tile of the mesh, made from its walkable geometry: the box and mesh
+// colliders (not triggers, not on rigid bodies) of the surface's object tree whose layer is in its
+// mask; the tops are walkable, the rest blocks. Enabled carving obstacles cut holes in the tiles they
+// cover. A tile is made in the surface's own frame and kept by what it was made from, so copies of
+// one room reuse it wherever they stand; links become off-mesh connections of the tile their start
+// lies in. Tiles are brought up to date lazily (before the next query or agent step): a surface
+// switched, moved or asked to rebuild makes its own tile again, an obstacle the tiles under it, a
+// link the tile it starts in; MarkDirty makes every tile again. Areas: 0 Walkable, 1 Not Walkable,
 // 2 Jump; an area mask has bit (1 << area) per area. Agents move after Update, by game time.
 #include <cstdint>
 #include <string>
@@ -70,11 +73,12 @@ public:
     static int GetAreaFromName(const std::string& name);  // -1 when unknown
 
     static NavMeshBuildSettings& buildSettings();  // call MarkDirty after a change
+    // Every surface gathers its geometry again (colliders added or changed below a surface).
     static void MarkDirty();
     // Rebuilds now when anything changed; returns true when a mesh exists afterwards.
     static bool UpdateIfDirty();
     static bool hasMesh();
-    static int version();  // grows with every rebuild
+    static int version();  // grows with every change of the tiles
     static int polygonCount();
 };
 
@@ -91,7 +95,7 @@ public:
     void set_layerMask(uint32_t m);
     int defaultArea() const { return m_defaultArea; }
     void set_defaultArea(int a);
-    // Gathers the geometry again and rebuilds the mesh now.
+    // Gathers the geometry again and makes this surface's tile now.
     void BuildNavMesh();
 
 protected:

@@ -302,3 +302,170 @@ TEST_F(NavigationTest, ChasedGoalMovesThePathEndAndReplansWhenTheLastLegIsBlocke
 }
 
 }  // namespace
+
+namespace {
+
+// Rooms in a chain along z, each a copy of one template, joined by a link at each seam.
+class RoomChainTest : public NavigationTest {
+protected:
+    GameObject* Template() {
+        if (!roomTemplate) {
+            roomTemplate = Room("template", {0, 0, 0});
+            Wall(roomTemplate, {-3, 1, 0}, {14, 2, 1});  // a door at the right-hand end
+            roomTemplate->SetActive(false);
+        }
+        return roomTemplate;
+    }
+    GameObject* Place(Vector3 at) {
+        GameObject* room = World::Instantiate(Template(), at, Quaternion(1, 0, 0, 0));
+        room->SetActive(true);
+        return room;
+    }
+    NavMeshLink* Seam(Vector3 at) {
+        GameObject* seam = GameObject::Create("seam");
+        seam->transform()->set_position(at);
+        auto* link = seam->AddComponent<NavMeshLink>();
+        link->set_startPoint({0, 0, -3.5f});
+        link->set_endPoint({0, 0, 3.5f});
+        return link;
+    }
+    // A room every 25 units from z0, with a link at each seam.
+    std::vector<GameObject*> Chain(int rooms, float z0) {
+        std::vector<GameObject*> placed;
+        for (int r = 0; r < rooms; ++r) {
+            placed.push_back(Place({0, 0, z0 + 25.f * static_cast<float>(r)}));
+            if (r > 0) Seam({0, 0, z0 + 25.f * static_cast<float>(r) - 12.5f});
+        }
+        return placed;
+    }
+    GameObject* roomTemplate = nullptr;
+};
+
+// A copy anywhere gives the template's mesh moved by its offset: the same nearest points and the same
+// way round its wall, at small, odd and far offsets.
+TEST_F(RoomChainTest, CopiesAtAnyOffsetHaveTheTemplatesMeshMovedWithThem) {
+    struct Probe {
+        Vector3 at;  // relative to the room
+    };
+    const Probe probes[] = {{{12, 0, 0}}, {{0, 3, -5}}, {{9.9f, 0, 9.9f}}, {{-4, 0, 0.2f}}};
+    Place({0, 0, 0});
+    std::vector<Vector3> reference;
+    for (const Probe& p : probes) {
+        NavMeshHit hit;
+        ASSERT_TRUE(NavMesh::SamplePosition(p.at, hit, 6.f, NavMesh::AllAreas));
+        reference.push_back(hit.position);
+    }
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, -5}, {-5, 0, 5}, NavMesh::AllAreas, path));
+    const float length = path.Length();
+    EXPECT_GT(length, 14.f);  // round the wall's end
+
+    for (Vector3 offset : {Vector3(0, 0, 40), Vector3(0.1f, 0.05f, 80.37f), Vector3(-333.3f, 2.5f, 1777.7f),
+                           Vector3(5000, 0, -5000)}) {
+        Place(offset);
+        for (size_t i = 0; i < std::size(probes); ++i) {
+            NavMeshHit hit;
+            ASSERT_TRUE(NavMesh::SamplePosition(probes[i].at + offset, hit, 6.f, NavMesh::AllAreas)) << offset.z;
+            EXPECT_NEAR(hit.position.x, reference[i].x + offset.x, 0.01f) << offset.z;
+            EXPECT_NEAR(hit.position.y, reference[i].y + offset.y, 0.01f) << offset.z;
+            EXPECT_NEAR(hit.position.z, reference[i].z + offset.z, 0.01f) << offset.z;
+        }
+        ASSERT_TRUE(NavMesh::CalculatePath(Vector3(-5, 0, -5) + offset, Vector3(-5, 0, 5) + offset, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+        EXPECT_NEAR(path.Length(), length, 0.02f) << offset.z;
+        // Rooms apart are not joined.
+        EXPECT_FALSE(NavMesh::CalculatePath({-5, 0, -5}, Vector3(-5, 0, 5) + offset, NavMesh::AllAreas, path) &&
+                     path.status == NavMeshPathStatus::PathComplete);
+    }
+}
+
+// Forty rooms over a thousand units: links join rooms in one area and rooms in neighbouring areas;
+// a room taken out of the middle cuts the way, and put back joins it again.
+TEST_F(RoomChainTest, LongChainIsWalkableEndToEndAndARoomTakenOutCutsIt) {
+    std::vector<GameObject*> rooms = Chain(40, -10.f);
+    const Vector3 from{-5, 0, -15}, to{5, 0, -10.f + 25.f * 39.f + 5.f};
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(path.corners.back().z, to.z, 0.05f);
+    const int polygons = NavMesh::polygonCount();
+
+    World::DestroyImmediate(rooms[21]);
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_LT(path.corners.back().z, -10.f + 25.f * 21.f);
+    EXPECT_LT(NavMesh::polygonCount(), polygons);
+
+    rooms[21] = Place({0, 0, -10.f + 25.f * 21.f});
+    ASSERT_TRUE(NavMesh::CalculatePath(from, to, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_EQ(NavMesh::polygonCount(), polygons);
+}
+
+// A gate in one room of three blocks only that room's door, and opening it lets the path through.
+TEST_F(RoomChainTest, GateCarvesOnlyItsRoom) {
+    std::vector<GameObject*> rooms = Chain(3, 0.f);
+    GameObject* gate = GameObject::Create("gate");
+    gate->transform()->SetParent(rooms[1]->transform(), false);
+    gate->transform()->set_localPosition({7, 1, 0});
+    auto* obstacle = gate->AddComponent<NavMeshObstacle>();
+    obstacle->set_size({6, 2, 1});
+    NavMeshPath path;
+    for (int r : {0, 2}) {
+        const float z = 25.f * static_cast<float>(r);
+        ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, z - 5}, {-5, 0, z + 5}, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete) << r;
+    }
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, 20}, {-5, 0, 30}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 55}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+
+    gate->SetActive(false);
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, -5}, {0, 0, 55}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    gate->SetActive(true);  // closed again: the same tile as before
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, 20}, {-5, 0, 30}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+}
+
+}  // namespace
+
+namespace {
+
+// Rooms laid end to start with no gap, a link at each seam as the level builder places them: the floor
+// runs on across the seam, so a path crosses it straight (not back round through the link), also when
+// the goal lies past a closed gate and the path ends short of it.
+TEST_F(RoomChainTest, AbuttingRoomsJoinAcrossTheSeam) {
+    std::vector<GameObject*> rooms;
+    for (int r = 0; r < 3; ++r) {
+        GameObject* room = Room("room", {0, 0, 10.f + 20.f * static_cast<float>(r)});
+        rooms.push_back(room);
+        if (r > 0) {
+            NavMeshLink* link = Seam({0, 0, 20.f * static_cast<float>(r)});
+            link->set_startPoint({0, 0, -2.5f});
+            link->set_endPoint({0, 0, 2.5f});
+            link->set_width(4.f);
+        }
+    }
+    GameObject* gate = GameObject::Create("gate");
+    gate->transform()->SetParent(rooms[1]->transform(), false);
+    gate->transform()->set_localPosition({0, 1, 0});
+    gate->AddComponent<NavMeshObstacle>()->set_size({20, 2, 1});
+    NavMeshPath path;
+    for (float z : {15.f, 18.6f, 19.6f, 19.95f}) {
+        ASSERT_TRUE(NavMesh::CalculatePath({0, 0, z}, {0, 0, 22}, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+        EXPECT_EQ(path.corners.size(), 2u) << z;
+        ASSERT_TRUE(NavMesh::CalculatePath({0, 0, z}, {0, 0, 42}, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+        for (const Vector3& c : path.corners) EXPECT_GE(c.z, z - 0.01f) << z;  // never back
+        EXPECT_NEAR(path.corners.back().z, 29.f, 0.3f) << z;                    // short of the gate
+    }
+    gate->SetActive(false);
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, 1}, {5, 0, 59}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(path.Length(), glm::distance(Vector3(-5, 0, 1), Vector3(5, 0, 59)), 0.05f);  // one straight line
+}
+
+}  // namespace
