@@ -27,6 +27,7 @@
 #include "menus/UI_MainMenu_TabButton.h"
 #include "menus/UI_MainMenu_TabButtons.h"
 #include "support/EngineTest.h"
+#include "support/TempDataDir.h"
 
 namespace menutest {
 
@@ -101,6 +102,8 @@ protected:
     }
     static Item* Energy() { return Items::Generic()->Energy.get(); }
 
+    // A data folder of its own: the menu counts its openings in the save store (a third opening asks for a rating).
+    testsupport::TempDataDir data;
     UI_MainMenu* menu = nullptr;
     UI_MainMenu_Pages* pages = nullptr;
     UI_MainMenu_TabButtons* tabs = nullptr;
