@@ -74,12 +74,12 @@ BuildCache& Cache() {
     return c;
 }
 
-struct LinkSpec {
+struct TileLink {
     float start[3], end[3];
     float rad;
     unsigned char area, dir, side;
     unsigned int id;
-    bool operator==(const LinkSpec& o) const {
+    bool operator==(const TileLink& o) const {
         return std::equal(start, start + 3, o.start) && std::equal(end, end + 3, o.end) && rad == o.rad && area == o.area &&
                dir == o.dir && side == o.side && id == o.id;
     }
@@ -120,7 +120,7 @@ struct SurfaceTile {
     std::vector<int32_t> obstacleKey;
     int open = 0;  // sides another surface abuts
     std::shared_ptr<TileBuild> build;
-    std::vector<LinkSpec> links;
+    std::vector<TileLink> links;
     int cx = 0, cy = 0, layer = -1;
     dtTileRef ref = 0;
     float bmin[3] = {0, 0, 0}, bmax[3] = {0, 0, 0};  // world bounds of the tile as added
@@ -614,7 +614,7 @@ int SideBetween(int dx, int dy) {
 // Each link goes into the tile its start lies in; its end may land in that tile, one in the same cell
 // or one in a neighbouring cell.
 void NavWorld::AssignLinks() {
-    std::vector<std::vector<LinkSpec>> per(tiles.size());
+    std::vector<std::vector<TileLink>> per(tiles.size());
     bool warned = false;
     for (size_t i = 0; i < links.size(); ++i) {
         NavMeshLink* l = links[i];
@@ -624,14 +624,14 @@ void NavWorld::AssignLinks() {
         SurfaceTile* from = TileAt(tiles, l->m_builtStart, rad);
         if (!from) continue;
         SurfaceTile* to = TileAt(tiles, l->m_builtEnd, rad);
-        LinkSpec spec{};
-        rcVcopy(spec.start, P(l->m_builtStart));
-        rcVcopy(spec.end, P(l->m_builtEnd));
-        spec.rad = rad;
-        spec.area = static_cast<unsigned char>(std::clamp(l->area(), 0, kMaxAreas - 1));
-        spec.dir = l->bidirectional() ? DT_OFFMESH_CON_BIDIR : 0;
-        spec.id = static_cast<unsigned int>(i);
-        spec.side = 0xff;
+        TileLink link{};
+        rcVcopy(link.start, P(l->m_builtStart));
+        rcVcopy(link.end, P(l->m_builtEnd));
+        link.rad = rad;
+        link.area = static_cast<unsigned char>(std::clamp(l->area(), 0, kMaxAreas - 1));
+        link.dir = l->bidirectional() ? DT_OFFMESH_CON_BIDIR : 0;
+        link.id = static_cast<unsigned int>(i);
+        link.side = 0xff;
         // Between floors that meet at one height the floor itself joins the two: such a link would only
         // draw paths back through its ends.
         if (to && to != from && SidesAbutting(*from, *to, settings.cellSize * 0.5f) &&
@@ -644,10 +644,10 @@ void NavWorld::AssignLinks() {
                 warned = true;
                 continue;
             }
-            if (side >= 0) spec.side = static_cast<unsigned char>(side);
+            if (side >= 0) link.side = static_cast<unsigned char>(side);
         }
         for (size_t k = 0; k < tiles.size(); ++k)
-            if (tiles[k].get() == from) per[k].push_back(spec);
+            if (tiles[k].get() == from) per[k].push_back(link);
     }
     for (size_t k = 0; k < tiles.size(); ++k)
         if (!(per[k] == tiles[k]->links)) {
@@ -707,7 +707,7 @@ void NavWorld::AddTile(SurfaceTile& t) {
     // Link starts just outside the polygons' bounds still belong to the tile: grow the bounds over them,
     // moving the grid's origin by whole cells.
     int shift[3] = {0, 0, 0};
-    for (const LinkSpec& l : t.links)
+    for (const TileLink& l : t.links)
         for (int k = 0; k < 3; k += 2) {
             if (l.start[k] < bmin[k])
                 shift[k] = std::max(shift[k], static_cast<int>(std::ceil((bmin[k] - l.start[k]) / b.cs)) + 1);
@@ -732,7 +732,7 @@ void NavWorld::AddTile(SurfaceTile& t) {
     std::vector<unsigned short> linkFlags;
     std::vector<unsigned char> linkAreas, linkDir;
     std::vector<unsigned int> linkIds;
-    for (const LinkSpec& l : t.links) {
+    for (const TileLink& l : t.links) {
         linkVerts.insert(linkVerts.end(), l.start, l.start + 3);
         linkVerts.insert(linkVerts.end(), l.end, l.end + 3);
         linkRad.push_back(l.rad);
@@ -799,7 +799,7 @@ void NavWorld::AddTile(SurfaceTile& t) {
                         dtAlign4(sizeof(dtBVNode) * header->bvNodeCount);
     auto* cons = reinterpret_cast<dtOffMeshConnection*>(at);
     for (int i = 0; i < header->offMeshConCount; ++i)
-        for (const LinkSpec& l : t.links)
+        for (const TileLink& l : t.links)
             if (l.id == cons[i].userId) cons[i].side = l.side;
     if (dtStatusFailed(mesh->addTile(data, size, DT_TILE_FREE_DATA, 0, &t.ref)) || !t.ref) {
         dtFree(data);

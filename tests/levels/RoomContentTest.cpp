@@ -264,7 +264,7 @@ TEST_F(RoomContent, AChestExistsByItsChance) {
 }
 
 TEST_F(RoomContent, TheShippedChestOpensAndQueuesItsRewardOnceForTheHeroOnly) {
-    GameObject* chest = Place("Templates/Props/SpecialArea_TreasureChest", Vector3(0.f, 0.f, 5.f));
+    GameObject* chest = Place("Templates/Props/TreasureChestArea", Vector3(0.f, 0.f, 5.f));
     ASSERT_TRUE(chest);
     auto* area = chest->GetComponent<TreasureChestArea>();
     Player::Step();  // start: the reward is created below the area
@@ -282,7 +282,7 @@ TEST_F(RoomContent, TheShippedChestOpensAndQueuesItsRewardOnceForTheHeroOnly) {
 }
 
 TEST_F(RoomContent, ARescueEnteredTwiceCountsTheVillagerAndPaysOnce) {
-    GameObject* rescue = Place("Templates/Props/SpecialArea_Rescue", Vector3(0.f, 0.f, 5.f));
+    GameObject* rescue = Place("Templates/Props/RescueArea", Vector3(0.f, 0.f, 5.f));
     ASSERT_TRUE(rescue);
     auto* area = rescue->GetComponent<RescueArea>();
     Player::Step();
