@@ -29,27 +29,32 @@ Routine ShowPlayHide(Ref<Animation> animator, Ref<AnimationClip> clip) {
     if (animator) animator->gameObject()->SetActive(false);
 }
 
+Routine StepStateByHand(Ref<Animation> anim, std::string name) {
+    AnimationState* s = anim ? anim->GetState(name) : nullptr;
+    if (!s) co_return;
+    s->set_wrapMode(WrapMode::Default);
+    s->set_weight(1.f);
+    s->set_enabled(true);
+    s->set_time(0.f);
+    float elapsed = 0.f;
+    while (elapsed <= s->length()) {
+        const float dt = Time::unscaledDeltaTime();
+        s->set_time(s->time() + dt);
+        elapsed += dt;
+        co_await NextFrame{};
+        if (!anim) co_return;
+        s = anim->GetState(name);
+        if (!s) co_return;
+    }
+}
+
 Routine StepStatesByHand(Ref<Animation> anim) {
     if (!anim) co_return;
     std::vector<std::string> names;
     for (AnimationState* s : anim->states()) names.push_back(s->name());
     for (const std::string& name : names) {
-        AnimationState* s = anim->GetState(name);
-        if (!s) continue;
-        s->set_wrapMode(WrapMode::Default);
-        s->set_weight(1.f);
-        s->set_enabled(true);
-        s->set_time(0.f);
-        float elapsed = 0.f;
-        while (elapsed <= s->length()) {
-            const float dt = Time::unscaledDeltaTime();
-            s->set_time(s->time() + dt);
-            elapsed += dt;
-            co_await NextFrame{};
-            if (!anim) co_return;
-            s = anim->GetState(name);
-            if (!s) break;
-        }
+        co_await StepStateByHand(anim, name);
+        if (!anim) co_return;
     }
 }
 

@@ -25,6 +25,9 @@ engine::Routine ShowPlayHide(engine::Ref<engine::Animation> animator, engine::Re
 // Steps every clip state of the animator by hand in real time, one after the other, from time 0
 // to its length (for a paused game, where the animator does not advance).
 engine::Routine StepStatesByHand(engine::Ref<engine::Animation> animator);
+// Steps the named state once by hand in real time from 0 to its length; ends early when the
+// animator or the state goes.
+engine::Routine StepStateByHand(engine::Ref<engine::Animation> animator, std::string name);
 // Clears the image, then sets the named sprite; art that is not shipped stands as a named
 // runtime sprite (nothing is drawn). An empty name leaves the image cleared.
 void SetSprite(engine::Image* image, const std::string& name);

@@ -1,5 +1,7 @@
 #include "ui/UI_Ingame.h"
 
+#include "ui/UIAnimations.h"
+
 #include "combat/Destroyable.h"
 #include "economy/WeaponMod.h"
 #include "engine/Canvas.h"
@@ -231,21 +233,7 @@ Routine UI_Ingame::SampleAnimation(Animation* animator, AnimationClip* clip, int
     if (states.empty()) co_return;
     const std::string name = states.front()->name();
     for (int pass = 0; pass <= loops; ++pass) {
-        AnimationState* s = anim->GetState(name);
-        if (!s) co_return;
-        s->set_wrapMode(WrapMode::Default);
-        s->set_weight(1.f);
-        s->set_enabled(true);
-        s->set_time(0.f);
-        float elapsed = 0.f;
-        while (elapsed <= s->length()) {
-            const float dt = Time::unscaledDeltaTime();
-            s->set_time(s->time() + dt);
-            elapsed += dt;
-            co_await NextFrame{};
-            if (!anim) co_return;
-            s = anim->GetState(name);
-            if (!s) co_return;
-        }
+        if (!anim || !anim->GetState(name)) co_return;
+        co_await uianim::StepStateByHand(anim, name);
     }
 }
