@@ -22,6 +22,8 @@
 // dynamic one. Colliders on one body share its layer in the collision matrix. A trigger that
 // moves with a body farther in one step than its own size is tested along its path as well:
 // a collider it passed between two steps raises its enter (and next step its exit) callbacks.
+// A moving trigger with a path-hit mask is swept every step it moves, and the same sweep keeps the
+// first solid collider on those layers that its ball met along the path (see Collider::PathHit).
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -43,6 +45,7 @@ namespace engine {
 
 class Rigidbody;
 class Physics;
+struct RaycastHit;
 namespace physics_detail { struct World; struct Owner; }
 
 enum class QueryTriggerInteraction { UseGlobal = 0, Ignore = 1, Collide = 2 };
@@ -85,6 +88,17 @@ public:
     // Closest point on or in the collider to p (p itself when inside).
     Vector3 ClosestPoint(const Vector3& p) const;
     bool registered() const { return m_registered; }
+    // Layers whose solid colliders this trigger's path is swept against each step it moves with
+    // its body (0, the default: none). Setting it, and leaving or entering the world, forgets the kept hit.
+    uint32_t pathHitMask() const { return m_pathHitMask; }
+    void set_pathHitMask(uint32_t mask) {
+        m_pathHitMask = mask;
+        m_pathHitRound = ~uint64_t{0};
+    }
+    // The first solid collider on the path-hit mask that the ball of this trigger met along its path
+    // in the last step (those it started inside are skipped, as in a sphere cast); false when none,
+    // when the last step did not move it, or when that collider is gone or left the world since.
+    bool PathHit(RaycastHit& hit) const;
 
 protected:
     Collider();
@@ -130,6 +144,12 @@ private:
     uint64_t m_syncRound = 0;
     uint64_t m_receiversRound = 0;
     std::vector<Ref<MonoBehaviour>> m_receivers;  // behaviours told about its contacts
+    uint32_t m_pathHitMask = 0;
+    // The last step's path hit: valid while m_pathHitRound is the world's current round.
+    Ref<Collider> m_pathHitCollider;
+    Vector3 m_pathHitPoint{0.f}, m_pathHitNormal{0.f};
+    float m_pathHitDistance = 0.f;
+    uint64_t m_pathHitRound = ~uint64_t{0};
 };
 
 class BoxCollider final : public Collider {

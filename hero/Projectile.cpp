@@ -177,15 +177,13 @@ void Projectile::Update() {
 
 void Projectile::ChangeDirection(const Vector3&) {}
 
-bool Projectile::SweepTerrain(const Vector3& from, const Vector3& to, RaycastHit& hit) const {
+void Projectile::SweepPathForTerrain() {
+    if (engine::Collider* c = Collider.get()) c->set_pathHitMask(kTerrainMask);
+}
+
+bool Projectile::TerrainOnPath(RaycastHit& hit) const {
     const engine::Collider* c = Collider.get();
-    const Vector3 way = to - from;
-    const float length = Vec3::Magnitude(way);
-    if (!c || !(length > 1e-5f)) return false;
-    const Vector3 extents = c->bounds().extents;
-    const float radius = std::min({extents.x, extents.y, extents.z});
-    if (!Physics::SphereCast(from, radius, way / length, hit, length, kTerrainMask, QueryTriggerInteraction::Ignore))
-        return false;
+    if (!c || !c->PathHit(hit)) return false;
     // Actors on those layers are met by the trigger contacts.
     return hit.collider && !hit.collider->GetComponentInParent<Destroyable>();
 }

@@ -79,8 +79,10 @@ protected:
     bool Arm(const ::AttackData& aData, const std::vector<engine::Ref<Destroyable>>* excludeHitsTo);
     // Base collision handling.
     void HandleCollision(engine::Collision* collision);
-    // The first solid terrain the shot's sphere meets moving from one point to another; actors do not count.
-    bool SweepTerrain(const engine::Vector3& from, const engine::Vector3& to, engine::RaycastHit& hit) const;
+    // Has the physics step sweep the shot's path against solid terrain (see TerrainOnPath).
+    void SweepPathForTerrain();
+    // The first solid terrain the shot's sphere met along its path in the last physics step; actors do not count.
+    bool TerrainOnPath(engine::RaycastHit& hit) const;
 
 private:
     uint32_t m_flight = 0;

@@ -32,6 +32,7 @@ void Projectile_Straight::Initialize(const Vector3& dir, const ::AttackData& aDa
                                      const std::vector<Ref<Destroyable>>* excludeHitsTo) {
     m_origAttackData = aData;
     m_bounceIndex = 0;
+    SweepPathForTerrain();
     Arm(aData, excludeHitsTo);
     m_prevPosition = transform()->position();
     // A spawn-test hit may have ended the flight already.
@@ -81,7 +82,7 @@ bool Projectile_Straight::MeetTerrain(Rigidbody& rb) {
     const Vector3 here = transform()->position();
     m_prevPosition = here;
     RaycastHit hit;
-    if (!SweepTerrain(from, here, hit)) return false;
+    if (!TerrainOnPath(hit)) return false;
     // Back to where the sphere first touched, so a bounce leaves on this side of the wall.
     const Vector3 at = from + Vec3::Normalized(here - from) * std::max(0.f, hit.distance - kTerrainSkin);
     transform()->set_position(at);

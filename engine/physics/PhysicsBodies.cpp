@@ -11,6 +11,7 @@ void World::Register(Collider* c) {
     Collider::Pose pose = c->CurrentPose();
     if (!BuildShape(c, pose.scale)) return;
     c->m_registered = true;
+    c->m_pathHitRound = ~uint64_t{0};
     if (!c->m_owner) c->m_owner = std::make_unique<Owner>();
     c->m_owner->collider = c;
     colliders.push_back(c);
@@ -22,6 +23,8 @@ void World::Unregister(Collider* c) {
     if (!c->m_registered) return;
     Detach(c);
     c->m_registered = false;
+    c->m_pathHitRound = ~uint64_t{0};
+    c->m_pathHitCollider = nullptr;
     Track(c, -1);
     std::erase(pendingColliders, c);
     std::erase(colliders, c);
@@ -361,7 +364,10 @@ void World::Step(float dt) {
             const Vector3 from = c->m_pose.position;
             const Vector3 to = c->CurrentPose().position;
             const float radius = SweepRadius(c);
-            if (glm::dot(to - from, to - from) > radius * radius) sweep.moved.push_back({c, from, to, radius});
+            const float moved2 = glm::dot(to - from, to - from);
+            const bool fast = moved2 > radius * radius;
+            if (fast || (c->m_pathHitMask != 0 && radius > 0.f && moved2 > 1e-10f))
+                sweep.moved.push_back({c, from, to, radius, fast});
         }
     }
     ProcessContacts();

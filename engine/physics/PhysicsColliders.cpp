@@ -73,6 +73,20 @@ Bounds Collider::bounds() const {
 }
 Vector3 Collider::ClosestPoint(const Vector3& p) const { return ClosestPointAt(CurrentPose(), p); }
 
+bool Collider::PathHit(RaycastHit& hit) const {
+    const physics_detail::World* w = physics_detail::WorldSlot();
+    if (!w || !m_registered || m_pathHitRound != w->round) return false;
+    Collider* c = m_pathHitCollider.get();
+    if (!c || !c->m_registered) return false;
+    hit.collider = c;
+    hit.rigidbody = c->syncedBody();
+    hit.transform = c->transform();
+    hit.point = m_pathHitPoint;
+    hit.normal = m_pathHitNormal;
+    hit.distance = m_pathHitDistance;
+    return true;
+}
+
 namespace {
 // Ericson, Real-Time Collision Detection 5.1.5.
 Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {

@@ -233,14 +233,38 @@ void World::SweepFastTriggers() {
         if (!t || !t->m_registered || !t->m_object) continue;
         const btCollisionObject* self = t->m_object.get();
         const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius), hi = glm::max(s.from, s.to) + Vector3(s.radius);
+        // The path hit: the same sphere cast a query would make, through this one walk of the tree.
+        const bool terrain = t->m_pathHitMask != 0;
+        const Vector3 way = s.to - s.from;
+        SweepCallback cast;
+        cast.f = {t->m_pathHitMask, QueryTriggerInteraction::Ignore};
+        cast.origin = s.from;
+        cast.dir = SafeDir(way);
+        cast.length = glm::length(way);
+        cast.radius = s.radius;
+        btSphereShape ball(std::max(s.radius, 1e-4f));
+        const btTransform castFrom(btQuaternion::getIdentity(), ToBt(s.from)), castTo(btQuaternion::getIdentity(), ToBt(s.to));
         sweep.hits.clear();
         tree.Visit(broadphase, ToBt(lo), ToBt(hi), [&](const btCollisionObject* o) {
-            if (o == self || !NeedPair(self, o)) return true;
-            ForEachCollider(o, [&](Collider* c) {
-                if (c != t && c->m_registered && PathMeets(c, s)) sweep.hits.push_back(c);
-            });
+            if (o == self) return true;
+            if (s.fast && NeedPair(self, o))
+                ForEachCollider(o, [&](Collider* c) {
+                    if (c != t && c->m_registered && PathMeets(c, s)) sweep.hits.push_back(c);
+                });
+            // Bullet's cast takes the object as mutable; it only reads it.
+            auto* other = const_cast<btCollisionObject*>(o);
+            if (terrain && cast.needsCollision(other->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(&ball, castFrom, castTo, other, other->getCollisionShape(),
+                                                    other->getWorldTransform(), cast, 0.f);
             return true;
         });
+        if (terrain && cast.found) {
+            t->m_pathHitCollider = cast.hit.collider;
+            t->m_pathHitPoint = cast.hit.point;
+            t->m_pathHitNormal = cast.hit.normal;
+            t->m_pathHitDistance = cast.hit.distance;
+            t->m_pathHitRound = round;
+        }
         for (Collider* c : sweep.hits) {
             auto [it, inserted] = AcquirePair(KeyOf(t, c));
             PairEntry& e = it->second;

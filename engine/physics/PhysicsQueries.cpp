@@ -10,11 +10,12 @@ using physics_detail::FromBt;
 using physics_detail::TheWorld;
 using physics_detail::ToBt;
 
+using physics_detail::QueryFilter;
+using physics_detail::SafeDir;
+using physics_detail::StartsInside;
+using physics_detail::SweepCallback;
+
 namespace {
-Vector3 SafeDir(const Vector3& d) {
-    float l = glm::length(d);
-    return l > 1e-8f ? d / l : Vector3(0.f);
-}
 constexpr float kMaxQueryDistance = 1e5f;
 }  // namespace
 
@@ -77,18 +78,6 @@ size_t Physics::BodyCount() { return TheWorld().bodies.size(); }
 // ---------------------------------------------------------------- queries
 
 namespace {
-struct QueryFilter {
-    uint32_t mask;
-    QueryTriggerInteraction q;
-};
-
-// True when the shape of c already holds p within radius (casts skip such colliders).
-bool StartsInside(const Collider* c, const Vector3& p, float radius) {
-    if (c->kind() == Collider::Kind::Mesh) return false;
-    Vector3 q = c->ClosestPointAt(c->syncedPose(), p);
-    return glm::dot(q - p, q - p) <= radius * radius + 1e-10f;
-}
-
 struct RayCallback : btCollisionWorld::RayResultCallback {
     QueryFilter f;
     Vector3 origin, dir;
@@ -118,14 +107,18 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
         if (r.m_hitFraction < m_closestHitFraction) {
             m_closestHitFraction = r.m_hitFraction;
             m_collisionObject = r.m_collisionObject;
-            hits.assign(1, h);
+            closest = h;
+            found = true;
         }
         return m_closestHitFraction;
     }
+    RaycastHit closest;  // the nearest hit when not collecting all
+    bool found = false;
 };
 
+// All hits into out, or only the nearest into first.
 bool RunRay(const Vector3& origin, const Vector3& direction, float maxDistance, QueryFilter f, bool all,
-            std::vector<RaycastHit>& out) {
+            std::vector<RaycastHit>& out, RaycastHit& first) {
     Vector3 dir = SafeDir(direction);
     if (dir == Vector3(0.f) || !(maxDistance > 0.f) || !Finite((origin))) return false;
     float len = std::min(maxDistance, kMaxQueryDistance);
@@ -138,48 +131,15 @@ bool RunRay(const Vector3& origin, const Vector3& direction, float maxDistance, 
     cb.length = len;
     cb.all = all;
     w.world.rayTest(ToBt(origin), ToBt(origin + dir * len), cb);
+    if (!all) {
+        // One hit: no list is made.
+        if (cb.found) first = cb.closest;
+        return cb.found;
+    }
     out = std::move(cb.hits);
-    if (all) std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
+    std::sort(out.begin(), out.end(), [](const RaycastHit& a, const RaycastHit& b) { return a.distance < b.distance; });
     return !out.empty();
 }
-
-struct SweepCallback : btCollisionWorld::ConvexResultCallback {
-    QueryFilter f;
-    Vector3 origin, dir;
-    float length, radius;
-    bool found = false;
-    RaycastHit hit;
-    // Skips the narrow phase of an object whose colliders the filter refuses or the sphere starts inside:
-    // they are dropped after it anyway, and a sweep that starts inside a shape ends in Bullet's costly
-    // penetration search.
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
-        if (!o) return true;
-        bool any = false;
-        physics_detail::World::ForEachCollider(o, [&](const Collider* c) {
-            any = any || (TheWorld().Accept(c, f.mask, f.q) && !StartsInside(c, origin, radius));
-        });
-        return any;
-    }
-    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
-        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Collider* c = physics_detail::World::Resolve(r.m_hitCollisionObject, index);
-        if (!TheWorld().Accept(c, f.mask, f.q) || StartsInside(c, origin, radius)) return m_closestHitFraction;
-        if (c->kind() == Collider::Kind::Mesh && r.m_hitFraction <= 0.f) return m_closestHitFraction;
-        if (r.m_hitFraction >= m_closestHitFraction && found) return m_closestHitFraction;
-        Vector3 n = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
-                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
-        m_closestHitFraction = r.m_hitFraction;
-        found = true;
-        hit.collider = c;
-        hit.rigidbody = c->syncedBody();
-        hit.transform = c->transform();
-        hit.distance = r.m_hitFraction * length;
-        hit.point = FromBt(r.m_hitPointLocal);
-        hit.normal = SafeDir(n);
-        return m_closestHitFraction;
-    }
-};
 
 struct TouchCallback : btCollisionWorld::ContactResultCallback {
     bool touching = false;
@@ -250,15 +210,17 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, float max
 }
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance, uint32_t layerMask,
                       QueryTriggerInteraction q) {
-    std::vector<RaycastHit> hits;
-    if (!RunRay(origin, direction, maxDistance, {layerMask, q}, false, hits)) return false;
-    hit = hits.front();
+    std::vector<RaycastHit> none;
+    RaycastHit first;
+    if (!RunRay(origin, direction, maxDistance, {layerMask, q}, false, none, first)) return false;
+    hit = first;
     return true;
 }
 std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3& direction, float maxDistance,
                                             uint32_t layerMask, QueryTriggerInteraction q) {
     std::vector<RaycastHit> hits;
-    RunRay(origin, direction, maxDistance, {layerMask, q}, true, hits);
+    RaycastHit unused;
+    RunRay(origin, direction, maxDistance, {layerMask, q}, true, hits, unused);
     return hits;
 }
 

@@ -35,6 +35,23 @@ inline Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x()
 inline btTransform ToBt(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
 inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
+inline Vector3 SafeDir(const Vector3& d) {
+    float l = glm::length(d);
+    return l > 1e-8f ? d / l : Vector3(0.f);
+}
+
+struct QueryFilter {
+    uint32_t mask;
+    QueryTriggerInteraction q;
+};
+
+// True when the shape of c already holds p within radius (casts skip such colliders).
+inline bool StartsInside(const Collider* c, const Vector3& p, float radius) {
+    if (c->kind() == Collider::Kind::Mesh) return false;
+    Vector3 q = c->ClosestPointAt(c->syncedPose(), p);
+    return glm::dot(q - p, q - p) <= radius * radius + 1e-10f;
+}
+
 // Closest points on the plain shapes (p itself when inside).
 inline Vector3 ClosestOnSphere(const Vector3& c, float r, const Vector3& p) {
     Vector3 d = p - c;
@@ -146,6 +163,7 @@ struct SweptTrigger {
     Ref<Collider> collider;
     Vector3 from{0.f}, to{0.f};
     float radius = 0.f;
+    bool fast = false;  // moved farther than its own size: its path is tested for trigger contacts
 };
 struct SweepScratch {
     std::vector<SweptTrigger> moved;
@@ -223,7 +241,8 @@ struct World {
     bool SyncCollider(Collider* c);
     void Track(Collider* c, int delta);
     void Track(Rigidbody* b, int delta);
-    // Tests fast trigger bodies along the path they moved in the last step.
+    // Tests fast trigger bodies along the path they moved in the last step, and keeps the path hits
+    // of those with a path-hit mask: one walk of the broad phase per trigger.
     void SweepFastTriggers();
     bool PathMeets(Collider* c, const SweptTrigger& s);
     bool IsBehaviourType(const Component* c);
@@ -286,6 +305,45 @@ inline PairKey KeyOf(const Collider* a, const Collider* b) {
     uint64_t x = a->GetInstanceID(), y = b->GetInstanceID();
     return x < y ? PairKey{x, y} : PairKey{y, x};
 }
+
+// The closest accepted collider a sphere cast meets (those it starts inside are skipped).
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+    QueryFilter f;
+    Vector3 origin, dir;
+    float length, radius;
+    bool found = false;
+    RaycastHit hit;
+    // Skips the narrow phase of an object whose colliders the filter refuses or the sphere starts inside:
+    // they are dropped after it anyway, and a sweep that starts inside a shape ends in Bullet's costly
+    // penetration search.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!o) return true;
+        bool any = false;
+        World::ForEachCollider(o, [&](const Collider* c) {
+            any = any || (TheWorld().Accept(c, f.mask, f.q) && !StartsInside(c, origin, radius));
+        });
+        return any;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+        int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Collider* c = World::Resolve(r.m_hitCollisionObject, index);
+        if (!TheWorld().Accept(c, f.mask, f.q) || StartsInside(c, origin, radius)) return m_closestHitFraction;
+        if (c->kind() == Collider::Kind::Mesh && r.m_hitFraction <= 0.f) return m_closestHitFraction;
+        if (r.m_hitFraction >= m_closestHitFraction && found) return m_closestHitFraction;
+        Vector3 n = FromBt(normalInWorldSpace ? r.m_hitNormalLocal
+                                         : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal);
+        m_closestHitFraction = r.m_hitFraction;
+        found = true;
+        hit.collider = c;
+        hit.rigidbody = c->syncedBody();
+        hit.transform = c->transform();
+        hit.distance = r.m_hitFraction * length;
+        hit.point = FromBt(r.m_hitPointLocal);
+        hit.normal = SafeDir(n);
+        return m_closestHitFraction;
+    }
+};
 
 void ResetWorld();
 

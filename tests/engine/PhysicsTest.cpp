@@ -717,6 +717,53 @@ TEST_F(PhysicsTest, PathTestOfTriggersKeepsWhatTheStepsReport) {
     EXPECT_EQ(rec->others[0], "block");
 }
 
+// A trigger with a path-hit mask keeps, each step it moves, the first solid collider on those layers
+// its ball met along the path: the nearer of two, never a trigger or another layer, none once it stops.
+TEST_F(PhysicsTest, PathHitKeepsTheFirstSolidColliderOnTheMaskAlongTheStep) {
+    const int enemyLayer = kEnemyLayer;
+    Box("sensor", {0, 1, 4}, {6, 6, 0.5f}, 0, true);
+    Box("other layer", {0, 1, 6}, {6, 6, 0.5f}, enemyLayer);
+    GameObject* near = Box("near", {0, 1, 10}, {6, 6, 0.02f});
+    Box("far", {0, 1, 11}, {6, 6, 0.02f});
+    GameObject* shot = Ball("shot", {0, 1, 0}, 0.2f, 0, true);
+    auto* rb = shot->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    auto* c = shot->GetComponent<SphereCollider>();
+    c->set_pathHitMask(1u << 0);
+    Steps(1);
+    RaycastHit hit;
+    EXPECT_FALSE(c->PathHit(hit)) << "not moved";
+    rb->set_velocity({0, 0, 300});  // 6 m a step
+    Steps(1);
+    EXPECT_FALSE(c->PathHit(hit)) << "only the trigger and the other layer on the first 6 m";
+    Steps(1);
+    ASSERT_TRUE(c->PathHit(hit));
+    EXPECT_EQ(hit.collider, near->GetComponent<Collider>());
+    EXPECT_NEAR(hit.distance, 10.f - 0.01f - 0.2f - 6.f, 0.02f);
+    EXPECT_NEAR(hit.point.z, 9.99f, 0.02f);
+    EXPECT_NEAR(hit.normal.z, -1.f, 1e-3f);
+    // As a sphere cast along the same path finds it.
+    RaycastHit cast;
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 6}, 0.2f, Vec3::forward, cast, 6.f, 1u << 0, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(cast.collider, hit.collider);
+    EXPECT_NEAR(cast.distance, hit.distance, 1e-4f);
+    // The wall gone before it is read: no hit.
+    near->GetComponent<Collider>()->set_enabled(false);
+    EXPECT_FALSE(c->PathHit(hit));
+    // Stopped: nothing kept from an earlier step.
+    near->GetComponent<Collider>()->set_enabled(true);
+    shot->transform()->set_position({0, 1, 6});
+    rb->set_velocity({0, 0, 0});
+    Steps(1);
+    Steps(1);
+    EXPECT_FALSE(c->PathHit(hit));
+    // Without a mask nothing is kept.
+    c->set_pathHitMask(0);
+    rb->set_velocity({0, 0, 300});
+    Steps(1);
+    EXPECT_FALSE(c->PathHit(hit));
+}
+
 // Only transforms that changed are read again, whatever their depth; a query sees them at once.
 TEST_F(PhysicsTest, QueriesSeeEveryMovedColliderAfterIncrementalReads) {
     GameObject* root = GameObject::Create("root");

@@ -99,6 +99,30 @@ TEST_F(ProjectileTest, TwoBouncesTurnAndHalveDamageThenTheThirdContactEnds) {
     EXPECT_TRUE(p->m_willDestroy);
 }
 
+// A shot many times faster than its own size a step meets a thin wall across its path: it ends at
+// the wall's face and what stands behind it is spared; with a bounce left it turns there.
+TEST_F(ProjectileTest, AFastShotMeetsAThinWall) {
+    m_template->m_speed = 30000.f;  // 600 m/s: 12 m a step against a 2 cm wall
+    MakeWall({0, 0, 20}, {4, 4, 0.02f});
+    Destroyable* behind = MakeEnemy({0, 0, 30});
+    Physics::SyncTransforms();
+    Projectile_Straight* p = Fire({0, 0, 0}, Vec3::forward, 40.f);
+    RunSeconds(0.5f);
+    EXPECT_TRUE(p->m_willDestroy);
+    EXPECT_FLOAT_EQ(behind->Health, 1000.f);
+    EXPECT_LE(p->transform()->position().z, 20.f);
+    EXPECT_GE(p->transform()->position().z, 19.f);
+
+    // From farther off, so the shot has flown the tenth of a second a bounce waits for.
+    Projectile_Straight* q = Fire({0, 0, -100}, Vec3::forward, 40.f);
+    q->m_bounces = 1;
+    RunSeconds(0.25f);
+    EXPECT_EQ(q->m_bounceIndex, 1);
+    EXPECT_LT(q->transform()->forward().z, -0.99f);
+    EXPECT_LT(q->transform()->position().z, 20.f);
+    EXPECT_FLOAT_EQ(behind->Health, 1000.f);
+}
+
 TEST_F(ProjectileTest, LobLandsAfterHalfASecondAtFlySpeedTwo) {
     auto* g = GameObject::Create("Lob");
     g->SetActive(false);
