@@ -1,6 +1,7 @@
 // One frame of a battle: enemies chasing the hero on the navigation mesh while hero shots fly.
 #include <benchmark/benchmark.h>
 
+#include "AllocationCounter.h"
 #include "BenchShots.h"
 
 #include <cmath>
@@ -102,11 +103,14 @@ void BM_BattleFrame(benchmark::State& state) {
         battle.TopUp();
         Player::Step();
     }
+    const long long before = g_allocations.load();
     for (auto _ : state) {
         battle.Chase();
         battle.TopUp();
         Player::Step();
     }
+    const double frames = static_cast<double>(state.iterations());
+    state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) / frames);
     state.counters["chasing"] = battle.Chasing();
     EngineReset::ResetAll();
 }

@@ -5,6 +5,8 @@
 // accepted the consent and finished the tutorial; the tutorial for a fresh one, the consent tapped at once).
 // And the whole road from the start-up to the menu after a level, as simulated per wall time.
 #include <benchmark/benchmark.h>
+
+#include "AllocationCounter.h"
 #include <stdlib.h>
 
 #include <algorithm>
@@ -50,6 +52,7 @@ void BM_WholeRun(benchmark::State& state) {
     }
     double simulated = 0.0, wall = 0.0, longest = 0.0;
     int64_t frames = 0;
+    long long allocations = 0;
     using Clock = std::chrono::steady_clock;
     Clock::time_point frameStart{};
     bool timing = false;
@@ -68,7 +71,9 @@ void BM_WholeRun(benchmark::State& state) {
             frameStart = now;
             timing = true;
         });
+        const long long allocationsBefore = g_allocations.load();
         const arvelle::RunSummary run = arvelle::PlayCampaignRun(1, 1, 60 * 60 * 10, false);
+        allocations += g_allocations.load() - allocationsBefore;
         engine::Player::inputPhase().Unsubscribe(token);
         engine::Player::Quit();
         wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -86,6 +91,8 @@ void BM_WholeRun(benchmark::State& state) {
     state.counters["realtime_ratio"] = wall > 0.0 ? simulated / wall : 0.0;
     state.counters["us_per_frame"] = frames > 0 ? wall * 1e6 / static_cast<double>(frames) : 0.0;
     state.counters["longest_frame_ms"] = longest * 1e3;
+    // Heap allocations per frame of the level, its room placements and loads included.
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocations) / static_cast<double>(frames) : 0.0;
     state.counters["frames"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_WholeRun)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

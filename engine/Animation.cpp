@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 
 #include "engine/CheckedFields.h"
 #include "engine/Log.h"
@@ -376,19 +377,50 @@ void Animation::Rewind(const std::string& name) {
 
 // ---------------------------------------------------------------- stepping
 
+namespace {
+// Lists copied per step (a step may add or remove animations and states), in storage kept between
+// frames: one per nesting depth, so a step started from an event handler has its own.
+template <class T>
+struct ScratchStack {
+    std::deque<std::vector<T>> levels;
+    size_t depth = 0;
+    std::vector<T>& Enter() {
+        if (levels.size() <= depth) levels.emplace_back();
+        return levels[depth++];
+    }
+    void Leave() { levels[--depth].clear(); }
+};
+ScratchStack<Ref<Animation>>& LiveScratch() {
+    static ScratchStack<Ref<Animation>>& s = *new ScratchStack<Ref<Animation>>();
+    return s;
+}
+ScratchStack<AnimationState*>& StateScratch() {
+    static ScratchStack<AnimationState*>& s = *new ScratchStack<AnimationState*>();
+    return s;
+}
+}  // namespace
+
 void Animation::StepAll() {
-    std::vector<Ref<Animation>> live = Live();
+    ScratchStack<Ref<Animation>>& scratch = LiveScratch();
+    std::vector<Ref<Animation>>& live = scratch.Enter();
+    live.assign(Live().begin(), Live().end());
     const float dt = Time::deltaTime();
     for (auto& r : live) {
         Animation* a = r.get();
         if (a && a->isActiveAndEnabled()) a->Step(dt);
     }
+    scratch.Leave();
 }
 
 void Animation::Step(float dt) {
+    ScratchStack<AnimationState*>& scratch = StateScratch();
+    std::vector<AnimationState*>& snapshot = scratch.Enter();
+    struct LeaveGuard {
+        ScratchStack<AnimationState*>& s;
+        ~LeaveGuard() { s.Leave(); }
+    } guard{scratch};
     m_removed.clear();
     Ref<Animation> self(this);
-    std::vector<AnimationState*> snapshot;
     for (auto& s : m_states) snapshot.push_back(s.get());
     const int64_t frame = Time::frameCount();
     for (AnimationState* s : snapshot) {
@@ -425,28 +457,34 @@ bool Animation::FireEvents(AnimationState* s, float from, bool inclusive, float 
     Ref<Animation> self(this);
     Ref<AnimationClip> clipRef(clip);
     const uint32_t serial = s->m_serial;
-    const std::vector<AnimationEvent> events = clip->events();  // handlers may add events
     const float length = clip->length();
     auto due = [&](float t) { return (inclusive ? t >= from : t > from) && t <= to; };
-    auto send = [&](const AnimationEvent& e) {
+    const bool loop = s->effectiveWrapMode() == WrapMode::Loop && length > 0.f;
+    // Calls fn(event) for each event of the list due in this step, in order, until fn returns false.
+    auto forDue = [&](const std::vector<AnimationEvent>& list, auto&& fn) {
+        if (loop) {
+            int64_t c0 = static_cast<int64_t>(std::floor(from / length));
+            const int64_t c1 = static_cast<int64_t>(std::floor(to / length));
+            c0 = std::max(c0, c1 - kMaxLoopCyclesPerStep);
+            for (int64_t c = c0; c <= c1; ++c)
+                for (const auto& e : list) {
+                    if (e.time > length) continue;
+                    const float t = static_cast<float>(static_cast<double>(c) * length + e.time);
+                    if (due(t) && !fn(e)) return false;
+                }
+        } else {
+            for (const auto& e : list)
+                if (e.time <= length && due(e.time) && !fn(e)) return false;
+        }
+        return true;
+    };
+    // Most steps pass no event: the list is copied (handlers may add events) only when one is due.
+    if (forDue(clip->events(), [](const AnimationEvent&) { return false; })) return true;
+    const std::vector<AnimationEvent> events = clip->events();
+    return forDue(events, [&](const AnimationEvent& e) {
         SendEvent(e, clip);
         return self && clipRef && s->m_serial == serial && s->m_owner == this;
-    };
-    if (s->effectiveWrapMode() == WrapMode::Loop && length > 0.f) {
-        int64_t c0 = static_cast<int64_t>(std::floor(from / length));
-        const int64_t c1 = static_cast<int64_t>(std::floor(to / length));
-        c0 = std::max(c0, c1 - kMaxLoopCyclesPerStep);
-        for (int64_t c = c0; c <= c1; ++c)
-            for (const auto& e : events) {
-                if (e.time > length) continue;
-                const float t = static_cast<float>(static_cast<double>(c) * length + e.time);
-                if (due(t) && !send(e)) return false;
-            }
-    } else {
-        for (const auto& e : events)
-            if (e.time <= length && due(e.time) && !send(e)) return false;
-    }
-    return true;
+    });
 }
 
 std::vector<AnimationClip*> Animation::clips() const {
