@@ -115,7 +115,11 @@ LayoutRole RoleOf(const Component* c) {
     return role;
 }
 
+// Runs the fitters and groups of the rectangles that changed since the last pass, and of those above
+// them; the pass goes down only where a rectangle is marked.
 void Rebuild(RectTransform* r) {
+    if (!r->layoutDirty()) return;
+    r->ClearLayoutDirty();
     const auto& components = r->gameObject()->components();
     for (size_t i = 0; i < components.size(); ++i)
         if (RoleOf(components[i].get()) == LayoutRole::Fitter)

@@ -191,6 +191,7 @@ void Transform::SetSiblingIndex(int index) {
     v.erase(it);
     index = std::clamp(index, 0, static_cast<int>(v.size()));
     v.insert(v.begin() + index, this);
+    if (m_layoutUser) LayoutChanged(m_parent);
 }
 
 void Transform::SetAsLastSibling() {
@@ -230,7 +231,9 @@ void Transform::DetachChildren() {
 
 void Transform::RemoveChild(Transform* child) {
     auto it = std::find(m_children.begin(), m_children.end(), child);
-    if (it != m_children.end()) m_children.erase(it);
+    if (it == m_children.end()) return;
+    m_children.erase(it);
+    if (m_layoutUser || child->m_layoutUser) LayoutChanged(this);
 }
 
 
@@ -388,6 +391,7 @@ void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     const bool was = activeInHierarchy();
     m_activeSelf = active;
+    if (m_transform && m_transform->m_layoutUser) LayoutChanged(m_transform);
     const bool now = activeInHierarchy();
     if (g_building > 0) return;
     if (!was && now) World::OnActivated(this);

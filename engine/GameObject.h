@@ -14,6 +14,11 @@ namespace engine {
 
 class GameObject;
 class Transform;
+// Marks the layout of t's rectangle and of every rectangle above it for the next layout pass
+// (defined with RectTransform).
+void LayoutChanged(Transform* t);
+
+class Transform;
 class Scene;
 class Collider;
 class Collision;
@@ -199,6 +204,10 @@ public:
     // Engine side: how many physics colliders and bodies of this object are in the physics world.
     int physicsUsers() const { return m_physicsUsers; }
     void AddPhysicsUser(int delta) { m_physicsUsers += delta; }
+    // Engine side: a rectangle's transform tells the layout pass of its moves, reparenting, sibling
+    // order and activation (see RectTransform).
+    void MarkLayoutUser() { m_layoutUser = true; }
+    bool layoutUser() const { return m_layoutUser; }
 
 private:
     friend class GameObject;
@@ -210,8 +219,10 @@ private:
             m_changedSlot = static_cast<int32_t>(s_changed.size());
             s_changed.push_back(this);
         }
+        if (m_layoutUser) LayoutChanged(this);
     }
     int32_t m_changedSlot = -1;  // in s_changed
+    bool m_layoutUser = false;  // an interface rectangle's: its changes go to the layout pass
     int32_t m_physicsUsers = 0;
     Transform* m_parent = nullptr;
     std::vector<Transform*> m_children;

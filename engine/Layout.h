@@ -24,23 +24,31 @@ namespace engine {
 
 class LayoutElement : public Behaviour {
     ENGINE_TYPE(LayoutElement, Behaviour)
+protected:
+    // The layout pass runs again for this rectangle and those above it.
+    void Touch() {
+        if (transform()) LayoutChanged(transform());
+    }
+    void EngineEnable() override { Touch(); }
+    void EngineDisable() override { Touch(); }
+
 public:
     static void Reflect(TypeBuilder<LayoutElement>& t);
 
     bool ignoreLayout() const { return m_ignoreLayout; }
-    void set_ignoreLayout(bool v) { m_ignoreLayout = v; }
+    void set_ignoreLayout(bool v) { m_ignoreLayout = v; Touch(); }
     float minWidth() const { return m_minWidth; }
-    void set_minWidth(float v) { m_minWidth = v; }
+    void set_minWidth(float v) { m_minWidth = v; Touch(); }
     float minHeight() const { return m_minHeight; }
-    void set_minHeight(float v) { m_minHeight = v; }
+    void set_minHeight(float v) { m_minHeight = v; Touch(); }
     float preferredWidth() const { return m_preferredWidth; }
-    void set_preferredWidth(float v) { m_preferredWidth = v; }
+    void set_preferredWidth(float v) { m_preferredWidth = v; Touch(); }
     float preferredHeight() const { return m_preferredHeight; }
-    void set_preferredHeight(float v) { m_preferredHeight = v; }
+    void set_preferredHeight(float v) { m_preferredHeight = v; Touch(); }
     float flexibleWidth() const { return m_flexibleWidth; }
-    void set_flexibleWidth(float v) { m_flexibleWidth = v; }
+    void set_flexibleWidth(float v) { m_flexibleWidth = v; Touch(); }
     float flexibleHeight() const { return m_flexibleHeight; }
-    void set_flexibleHeight(float v) { m_flexibleHeight = v; }
+    void set_flexibleHeight(float v) { m_flexibleHeight = v; Touch(); }
 
 private:
     bool m_ignoreLayout = false;
@@ -60,21 +68,37 @@ public:
 
 class LayoutGroup : public Behaviour {
     ENGINE_TYPE(LayoutGroup, Behaviour)
+protected:
+    // The layout pass runs again for this rectangle and those above it.
+    void Touch() {
+        if (transform()) LayoutChanged(transform());
+    }
+    void EngineEnable() override { Touch(); }
+    void EngineDisable() override { Touch(); }
+
 public:
     static void Reflect(TypeBuilder<LayoutGroup>& t);
 
-    RectOffset& padding() { return m_padding; }
-    void set_padding(const RectOffset& p) { m_padding = p; }
+    // The writable padding: the layout takes it as changed.
+    RectOffset& padding() {
+        Touch();
+        return m_padding;
+    }
+    const RectOffset& padding() const { return m_padding; }
+    void set_padding(const RectOffset& p) {
+        m_padding = p;
+        Touch();
+    }
     float spacing() const { return m_spacing; }
-    void set_spacing(float s) { m_spacing = s; }
+    void set_spacing(float s) { m_spacing = s; Touch(); }
     bool childControlWidth() const { return m_childControlWidth; }
-    void set_childControlWidth(bool v) { m_childControlWidth = v; }
+    void set_childControlWidth(bool v) { m_childControlWidth = v; Touch(); }
     bool childControlHeight() const { return m_childControlHeight; }
-    void set_childControlHeight(bool v) { m_childControlHeight = v; }
+    void set_childControlHeight(bool v) { m_childControlHeight = v; Touch(); }
     bool childForceExpandWidth() const { return m_childForceExpandWidth; }
-    void set_childForceExpandWidth(bool v) { m_childForceExpandWidth = v; }
+    void set_childForceExpandWidth(bool v) { m_childForceExpandWidth = v; Touch(); }
     bool childForceExpandHeight() const { return m_childForceExpandHeight; }
-    void set_childForceExpandHeight(bool v) { m_childForceExpandHeight = v; }
+    void set_childForceExpandHeight(bool v) { m_childForceExpandHeight = v; Touch(); }
 
     // Children that take part, in sibling order.
     std::vector<RectTransform*> LayoutChildren() const;
@@ -109,12 +133,20 @@ enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
 class ContentSizeFitter : public Behaviour {
     ENGINE_TYPE(ContentSizeFitter, Behaviour)
+protected:
+    // The layout pass runs again for this rectangle and those above it.
+    void Touch() {
+        if (transform()) LayoutChanged(transform());
+    }
+    void EngineEnable() override { Touch(); }
+    void EngineDisable() override { Touch(); }
+
 public:
     static void Reflect(TypeBuilder<ContentSizeFitter>& t);
     FitMode horizontalFit() const { return m_horizontalFit; }
-    void set_horizontalFit(FitMode m) { m_horizontalFit = m; }
+    void set_horizontalFit(FitMode m) { m_horizontalFit = m; Touch(); }
     FitMode verticalFit() const { return m_verticalFit; }
-    void set_verticalFit(FitMode m) { m_verticalFit = m; }
+    void set_verticalFit(FitMode m) { m_verticalFit = m; Touch(); }
     // Resizes the rectangle on the fitted axes.
     void SetLayout();
 

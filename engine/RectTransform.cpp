@@ -23,8 +23,38 @@ RectTransform* RectTransform::Of(const GameObject* g) {
     if (!g) return nullptr;
     if (!type) return g->GetComponent<RectTransform>();
     for (const auto& c : g->components())
-        if (c->GetTypeInfo() == type) return static_cast<RectTransform*>(c.get());
+        if (c && c->GetTypeInfo() == type) return static_cast<RectTransform*>(c.get());
     return nullptr;
+}
+
+void LayoutChanged(Transform* t) {
+    // Always up to the root: a rectangle left marked below an inactive child keeps its mark.
+    for (Transform* p = t; p; p = p->parent())
+        if (RectTransform* r = RectTransform::Of(p->gameObject())) r->m_layoutDirty = true;
+}
+
+void RectTransform::EngineAwake() {
+    if (Transform* t = transform()) {
+        t->MarkLayoutUser();
+        LayoutChanged(t);
+    }
+    Apply();
+}
+
+namespace {
+void MarkBelow(Transform* t) {
+    for (Transform* c : t->children()) {
+        if (RectTransform* r = RectTransform::Of(c->gameObject())) r->MarkLayoutDirtyHere();
+        MarkBelow(c);
+    }
+}
+}  // namespace
+
+void RectTransform::MarkTree() {
+    Transform* t = transform();
+    if (!t) return;
+    LayoutChanged(t);
+    MarkBelow(t);
 }
 
 RectTransform* RectTransform::parentRect() const {
@@ -91,29 +121,39 @@ Vector2 RectTransform::anchoredPosition() {
 
 void RectTransform::set_anchoredPosition(Vector2 v) {
     Sync();
+    const bool changed = m_anchoredPosition != v;
     m_anchoredPosition = v;
     Apply();
+    if (changed) LayoutChanged(transform());
 }
 
 void RectTransform::set_anchorMin(Vector2 v) {
     Sync();
+    const bool changed = m_anchorMin != v;
     m_anchorMin = v;
     ApplyTree();
+    if (changed) MarkTree();
 }
 void RectTransform::set_anchorMax(Vector2 v) {
     Sync();
+    const bool changed = m_anchorMax != v;
     m_anchorMax = v;
     ApplyTree();
+    if (changed) MarkTree();
 }
 void RectTransform::set_pivot(Vector2 v) {
     Sync();
+    const bool changed = m_pivot != v;
     m_pivot = v;
     ApplyTree();
+    if (changed) MarkTree();
 }
 void RectTransform::set_sizeDelta(Vector2 v) {
     Sync();
+    const bool changed = m_sizeDelta != v;
     m_sizeDelta = v;
     ApplyTree();
+    if (changed) MarkTree();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {

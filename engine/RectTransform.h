@@ -53,11 +53,24 @@ public:
     // Apply for this rectangle and every rectangle below it.
     void ApplyTree();
 
+    // Layout pass: whether this rectangle or one below it changed since the pass last visited it
+    // (its fitters and groups run again, and the pass goes down to it). Set for this rectangle and
+    // everything above by any change of the rectangle, its transform, its children, their order or
+    // activation, and of the layout components on it; a size, anchor or pivot change marks the
+    // rectangles below it too.
+    bool layoutDirty() const { return m_layoutDirty; }
+    void ClearLayoutDirty() { m_layoutDirty = false; }
+    void MarkLayoutDirty() { LayoutChanged(transform()); }
+    void MarkLayoutDirtyHere() { m_layoutDirty = true; }  // this one only
+
 protected:
-    void EngineAwake() override { Apply(); }
+    void EngineAwake() override;
 
 private:
+    friend void LayoutChanged(Transform* t);
     void Sync();
+    // Marks this rectangle, those above it and those below it.
+    void MarkTree();
     Vector2 AnchorReference() const;
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};
@@ -66,6 +79,7 @@ private:
     Vector2 m_anchoredPosition{0.f};
     Vector2 m_written{0.f};
     bool m_hasWritten = false;
+    bool m_layoutDirty = true;
 };
 
 class RectTransformUtility {

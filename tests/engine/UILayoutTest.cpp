@@ -182,3 +182,64 @@ TEST_F(CanvasScalerTest, NonPositiveAuthoredScaleFactorFallsBackToOne) {
     EXPECT_FLOAT_EQ(canvas->scaleFactor(), 1);
     EXPECT_NEAR(canvasObj->GetComponent<RectTransform>()->rect().width, 1080, 1e-3f);
 }
+
+// The pass runs only where something changed: after a change in one group the other group's
+// rectangles are not visited, and every kind of change still reaches the group it affects.
+TEST_F(LayoutGroupTest, PassVisitsOnlyWhatChangedAndEveryChangeReachesItsGroup) {
+    GameObject* canvas = MakeCanvas();
+    auto column = [&](const char* name, float x) {
+        RectTransform* c = MakeRect(canvas, name, {0, 0}, {0, 0}, {200, 600}, {x, 0}, {0, 0});
+        auto* g = c->gameObject()->AddComponent<VerticalLayoutGroup>();
+        g->set_childForceExpandHeight(false);
+        std::vector<RectTransform*> rows;
+        for (int i = 0; i < 3; ++i) {
+            RectTransform* r = MakeRect(c->gameObject(), "Row", {0, 0}, {0, 0}, {1, 1});
+            r->gameObject()->AddComponent<LayoutElement>()->set_preferredHeight(50);
+            rows.push_back(r);
+        }
+        return std::make_pair(c, rows);
+    };
+    auto [left, leftRows] = column("Left", 0);
+    auto [right, rightRows] = column("Right", 300);
+    Canvas::ForceUpdateCanvases();
+    // A row's top edge below its column's top.
+    auto top = [](RectTransform* r) { return r->transform()->localPosition().y + r->rect().y + r->rect().height - 600.f; };
+    EXPECT_NEAR(top(leftRows[2]), -100, 1e-3f);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_FALSE(canvas->GetComponent<RectTransform>()->layoutDirty());
+
+    // One row of the left column grows: the left column and the canvas are marked, the right one is not.
+    leftRows[0]->GetComponent<LayoutElement>()->set_preferredHeight(80);
+    EXPECT_TRUE(left->layoutDirty());
+    EXPECT_TRUE(canvas->GetComponent<RectTransform>()->layoutDirty());
+    EXPECT_FALSE(right->layoutDirty());
+    EXPECT_FALSE(rightRows[0]->layoutDirty());
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(top(leftRows[2]), -130, 1e-3f);
+    EXPECT_NEAR(top(rightRows[2]), -100, 1e-3f);
+
+    // A row moved by other code is put back by its group on the next pass.
+    rightRows[1]->transform()->set_localPosition({40, 40, 0});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(rightRows[1]->transform()->localPosition().x, 100, 1e-3f);
+    EXPECT_NEAR(top(rightRows[1]), -50, 1e-3f);
+    // A row switched off, put first, or moved to the other column.
+    rightRows[0]->gameObject()->SetActive(false);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(top(rightRows[1]), 0, 1e-3f);
+    rightRows[2]->transform()->SetAsFirstSibling();
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(top(rightRows[2]), 0, 1e-3f);
+    EXPECT_NEAR(top(rightRows[1]), -50, 1e-3f);
+    leftRows[1]->transform()->SetParent(right->transform(), false);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(top(leftRows[2]), -80, 1e-3f);
+    EXPECT_NEAR(top(leftRows[1]), -100, 1e-3f);
+    // Padding written through the group; a row destroyed.
+    right->GetComponent<VerticalLayoutGroup>()->padding().top = 10;
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(top(rightRows[2]), -10, 1e-3f);
+    World::DestroyImmediate(rightRows[2]->gameObject());
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(top(rightRows[1]), -10, 1e-3f);
+}
