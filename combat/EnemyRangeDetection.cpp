@@ -60,17 +60,24 @@ void EnemyRangeDetection::DetectRange() {
     if (std::abs(own.y - target.y) > kMaxVerticalGap) return;
     const float d = engine::Vec3::Distance(own, target);
 
+    // Both ranges ask the same sight line: it is cast once a step, and only when a range needs it.
+    int sight = -1;
+    auto sees = [&] {
+        if (sight < 0) sight = CanSeePlayer() ? 1 : 0;
+        return sight == 1;
+    };
     if (d < m_currentAttackRange) {
         const Enemy* enemy = b->Enemy.get();
-        HasPlayerInAttackRange =
-            (enemy && enemy->AttackType() == Enemy::ATTACKTYPE::Ranged) ? true : CanSeePlayer();
+        HasPlayerInAttackRange = (enemy && enemy->AttackType() == Enemy::ATTACKTYPE::Ranged) ? true : sees();
     }
-    if (d < m_currentAggroRange && (d < 1.f || inBattle || inQuest || CanSeePlayer())) HasPlayerInAggroRange = true;
+    if (d < m_currentAggroRange && (d < 1.f || inBattle || inQuest || sees())) HasPlayerInAggroRange = true;
 }
 
 bool EnemyRangeDetection::CanSeePlayer() {
     const PlayerIngame* hero = PlayerIngame::Instance();
     if (!hero) return false;
+    // Nothing on the sight layers: nothing to see, no cast.
+    if (m_raycastLayer == 0 || !(m_currentAggroRange > 0.f)) return false;
     const engine::Transform* t = transform();
     m_aimDirection = engine::Vec3::Normalized(hero->transform()->position() - t->position());
     const engine::Vector3 origin = t->position() + engine::Vec3::up * 0.5f - t->forward() * 0.5f;
