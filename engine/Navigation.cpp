@@ -9,8 +9,12 @@
 #include <algorithm>
 #include <array>
 #include <cfloat>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 #include "engine/Log.h"
@@ -58,6 +62,12 @@ struct BuildCache {
             }
         return nullptr;
     }
+    bool Peek(uint64_t key, const std::vector<int32_t>& input) const {
+        auto [b, e] = entries.equal_range(key);
+        for (auto it = b; it != e; ++it)
+            if (it->second->input == input) return true;
+        return false;
+    }
     void Put(uint64_t key, std::shared_ptr<TileBuild> build) {
         if (entries.size() >= kCacheEntries) {
             auto oldest = entries.begin();
@@ -69,11 +79,6 @@ struct BuildCache {
         entries.emplace(key, std::move(build));
     }
 };
-BuildCache& Cache() {
-    static BuildCache c;
-    return c;
-}
-
 struct TileLink {
     float start[3], end[3];
     float rad;
@@ -106,6 +111,128 @@ struct Footprint {
     float ymin = 0.f, ymax = 0.f;
 };
 
+// Set on the thread that builds other obstacle states: it logs nothing (the frame that needs such a
+// build and finds none makes it again, and logs).
+thread_local bool t_quietBuild = false;
+
+std::shared_ptr<TileBuild> RunRecast(const Geometry& g, const std::vector<Footprint>& obstacles, const NavMeshBuildSettings& s,
+                                     int open);
+
+// The build cache, and the builds made off the frame: when a tile with obstacles is built, its states
+// with one of them gone (a gate opened) are built on a worker thread, so the frame that switches the
+// obstacle finds its build in the cache. Builds depend only on their input, so what a frame gets is
+// the same whether the worker has finished or not.
+class Builds {
+public:
+    struct Job {
+        uint64_t key = 0;
+        std::vector<int32_t> input;
+        Geometry geometry;
+        std::vector<Footprint> obstacles;
+        NavMeshBuildSettings settings;
+        int open = 0;
+    };
+    ~Builds() {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+            m_queue.clear();
+        }
+        m_wake.notify_all();
+        if (m_worker.joinable()) m_worker.join();
+    }
+    // The build for this input: cached, or made now (a queued job for it is taken back; one being made
+    // is waited for). Null when Recast made nothing.
+    std::shared_ptr<TileBuild> Get(uint64_t key, std::vector<int32_t> input, const Geometry& g,
+                                   const std::vector<Footprint>& obstacles, const NavMeshBuildSettings& s, int open) {
+        {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            std::erase_if(m_queue, [&](const Job& j) { return j.key == key && j.input == input; });
+            m_done.wait(lock, [&] { return !(m_busy && m_busyKey == key && m_busyInput == input); });
+            if (auto found = m_cache.Find(key, input)) return found;
+        }
+        ++m_frameBuilds;
+        std::shared_ptr<TileBuild> build = RunRecast(g, obstacles, s, open);
+        if (build) {
+            build->input = std::move(input);
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_cache.Put(key, build);
+        }
+        return build;
+    }
+    int FrameBuilds() const { return m_frameBuilds; }
+    int Pending() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return static_cast<int>(m_queue.size()) + (m_busy ? 1 : 0);
+    }
+    // Whether a build for this input is cached, queued or being made.
+    bool Known(uint64_t key, const std::vector<int32_t>& input) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return KnownLocked(key, input);
+    }
+    // Queues a build for later unless it is known already.
+    void Queue(Job job) {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (m_stop || KnownLocked(job.key, job.input)) return;
+            m_queue.push_back(std::move(job));
+            if (!m_worker.joinable()) m_worker = std::thread([this] { Work(); });
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    bool KnownLocked(uint64_t key, const std::vector<int32_t>& input) const {
+        if (m_busy && m_busyKey == key && m_busyInput == input) return true;
+        for (const Job& j : m_queue)
+            if (j.key == key && j.input == input) return true;
+        return m_cache.Peek(key, input);
+    }
+    void Work() {
+        t_quietBuild = true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
+            if (m_stop) return;
+            Job job = std::move(m_queue.front());
+            m_queue.pop_front();
+            m_busy = true;
+            m_busyKey = job.key;
+            m_busyInput = job.input;
+            lock.unlock();
+            std::shared_ptr<TileBuild> build = RunRecast(job.geometry, job.obstacles, job.settings, job.open);
+            lock.lock();
+            if (build && !m_cache.Peek(job.key, job.input)) {
+                build->input = std::move(job.input);
+                m_cache.Put(job.key, build);
+            }
+            m_busy = false;
+            m_busyInput.clear();
+            m_done.notify_all();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake, m_done;
+    BuildCache m_cache;
+    std::deque<Job> m_queue;
+    bool m_busy = false, m_stop = false;
+    uint64_t m_busyKey = 0;
+    std::vector<int32_t> m_busyInput;
+    std::thread m_worker;  // started with the first job
+    int m_frameBuilds = 0;  // read and written by the frame's thread only
+};
+Builds& TheBuilds() {
+    static Builds b;
+    return b;
+}
+
+uint64_t KeyOf(const std::vector<int32_t>& input) {
+    uint64_t key = 1469598103934665603ull;
+    for (int32_t v : input) key = (key ^ static_cast<uint32_t>(v)) * 1099511628211ull;
+    return key;
+}
+
 // One surface's tile: its gathered geometry, the obstacles and links in it, and where it sits.
 struct SurfaceTile {
     NavMeshSurface* surface = nullptr;
@@ -135,6 +262,7 @@ struct NavWorld {
     std::vector<NavMeshLink*> links;
     std::vector<NavMeshObstacle*> obstacles;
     std::vector<NavMeshAgent*> agents;
+    std::vector<NavMeshAgent*> tickScratch;
     std::vector<std::unique_ptr<SurfaceTile>> tiles;
     std::unordered_map<int64_t, uint32_t> cellLayers;  // used layers per cell
     bool dirty = false;           // something below needs a look
@@ -416,7 +544,7 @@ std::shared_ptr<TileBuild> RunRecast(const Geometry& g, const std::vector<Footpr
         else bmax[k] = bmin[k] + static_cast<float>(cells[k]) * cs;
     }
     if (static_cast<int64_t>(cells[0]) * cells[2] > 64ll * 1024 * 1024) {
-        Debug::LogError("navigation mesh: walkable geometry spans too large an area to build");
+        if (!t_quietBuild) Debug::LogError("navigation mesh: walkable geometry spans too large an area to build");
         return nullptr;
     }
     const int walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
@@ -482,7 +610,8 @@ std::shared_ptr<TileBuild> RunRecast(const Geometry& g, const std::vector<Footpr
     const rcPolyMeshDetail& dm = *d.dmesh;
     if (pm.npolys == 0) return nullptr;
     if (pm.npolys >= kMaxTilePolys) {
-        Debug::LogError("navigation mesh: a surface makes more than " + std::to_string(kMaxTilePolys) + " polygons");
+        if (!t_quietBuild)
+            Debug::LogError("navigation mesh: a surface makes more than " + std::to_string(kMaxTilePolys) + " polygons");
         return nullptr;
     }
     auto b = std::make_shared<TileBuild>();
@@ -569,6 +698,35 @@ void NavWorld::GatherObstacles(SurfaceTile& t, const std::vector<std::pair<Footp
         t.obstacleKey.push_back(Quantise(rel.ymin));
         t.obstacleKey.push_back(Quantise(rel.ymax));
         t.obstacles.push_back(std::move(rel));
+    }
+}
+
+// Queues the builds of the tile with each one of its obstacles gone (a gate opened), for the worker.
+void QueueObstacleStates(const SurfaceTile& t, const NavMeshBuildSettings& settings) {
+    constexpr size_t kMaxStates = 4;
+    const size_t n = t.obstacles.size();
+    if (n == 0 || n > kMaxStates) return;
+    // Where each obstacle's part of the key starts: its corner count, the corners, ymin, ymax.
+    std::vector<size_t> starts;
+    for (size_t at = 0; at < t.obstacleKey.size(); at += static_cast<size_t>(t.obstacleKey[at]) + 3) starts.push_back(at);
+    if (starts.size() != n) return;
+    starts.push_back(t.obstacleKey.size());
+    for (size_t gone = 0; gone < n; ++gone) {
+        Builds::Job job;
+        job.input = t.geometryKey;
+        for (size_t i = 0; i < n; ++i)
+            if (i != gone) {
+                job.input.insert(job.input.end(), t.obstacleKey.begin() + static_cast<std::ptrdiff_t>(starts[i]),
+                                 t.obstacleKey.begin() + static_cast<std::ptrdiff_t>(starts[i + 1]));
+                job.obstacles.push_back(t.obstacles[i]);
+            }
+        job.input.push_back(t.open);
+        job.key = KeyOf(job.input);
+        if (TheBuilds().Known(job.key, job.input)) continue;
+        job.geometry = t.geometry;
+        job.settings = settings;
+        job.open = t.open;
+        TheBuilds().Queue(std::move(job));
     }
 }
 
@@ -891,16 +1049,10 @@ bool NavWorld::Update() {
                 std::vector<int32_t> input = t->geometryKey;
                 input.insert(input.end(), t->obstacleKey.begin(), t->obstacleKey.end());
                 input.push_back(t->open);
-                uint64_t key = 1469598103934665603ull;
-                for (int32_t v : input) key = (key ^ static_cast<uint32_t>(v)) * 1099511628211ull;
-                build = Cache().Find(key, input);
-                if (!build) {
-                    build = RunRecast(t->geometry, t->obstacles, settings, t->open);
-                    if (build) {
-                        build->input = std::move(input);
-                        Cache().Put(key, build);
-                    }
-                }
+                const uint64_t key = KeyOf(input);
+                build = TheBuilds().Get(key, std::move(input), t->geometry, t->obstacles, settings, t->open);
+                // A room just placed (or changed): its gates' other states, before any of them switches.
+                if (wasGathered) QueueObstacleStates(*t, settings);
             }
             t->build = build;
             t->recreate = true;
@@ -944,7 +1096,10 @@ const bool g_navHooks = [] {
         Refresh();
         const float dt = Time::deltaTime();
         if (dt <= 0.f) return;
-        for (NavMeshAgent* a : std::vector<NavMeshAgent*>(w->agents))
+        // A copy (a tick may add or remove agents), in storage kept between frames.
+        std::vector<NavMeshAgent*>& ticking = w->tickScratch;
+        ticking.assign(w->agents.begin(), w->agents.end());
+        for (NavMeshAgent* a : ticking)
             if (std::find(w->agents.begin(), w->agents.end(), a) != w->agents.end()) a->Tick(dt);
     });
     EngineReset::Register("navigation", [] {
@@ -1084,6 +1239,8 @@ bool NavMesh::UpdateIfDirty() {
 }
 bool NavMesh::hasMesh() { return UpdateIfDirty(); }
 int NavMesh::version() { return N().version; }
+int NavMesh::tileBuildsOnFrame() { return TheBuilds().FrameBuilds(); }
+int NavMesh::backgroundBuildsPending() { return TheBuilds().Pending(); }
 int NavMesh::polygonCount() {
     Refresh();
     return N().polygons;

@@ -80,6 +80,11 @@ public:
     static bool hasMesh();
     static int version();  // grows with every change of the tiles
     static int polygonCount();
+    // Tile builds made on the frame (the calling thread) since the process started: a state found
+    // in the cache, or built in the background beforehand, costs none.
+    static int tileBuildsOnFrame();
+    // Builds of other obstacle states (a gate opened) still queued or being made in the background.
+    static int backgroundBuildsPending();
 };
 
 class NavMeshSurface final : public Behaviour {

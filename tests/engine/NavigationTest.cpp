@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/Layers.h"
 #include "engine/Navigation.h"
 #include "engine/Physics.h"
@@ -432,6 +435,42 @@ TEST_F(RoomChainTest, GateCarvesOnlyItsRoom) {
 }  // namespace
 
 namespace {
+
+// A room placed with its gate closed has its open state built in the background: the frame that
+// opens the gate builds nothing, and the mesh is the one a fresh build gives.
+TEST_F(RoomChainTest, AGatesFirstOpeningFindsItsTileBuilt) {
+    // A room of its own size, so no earlier build in this process is reused.
+    GameObject* room = Room("gated", {0, 0, 300});
+    Wall(room, {-3.125f, 1, 0}, {13.75f, 2, 1});
+    GameObject* gate = GameObject::Create("gate");
+    gate->transform()->SetParent(room->transform(), false);
+    gate->transform()->set_localPosition({6.9f, 1, 0});
+    gate->AddComponent<NavMeshObstacle>()->set_size({6.2f, 2, 1});
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 295}, {0, 0, 305}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    for (int i = 0; i < 10000 && NavMesh::backgroundBuildsPending() > 0; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(NavMesh::backgroundBuildsPending(), 0);
+
+    const int before = NavMesh::tileBuildsOnFrame();
+    gate->SetActive(false);
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 295}, {0, 0, 305}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_EQ(NavMesh::tileBuildsOnFrame(), before) << "the open state came from the background build";
+    const float opened = path.Length();
+    gate->SetActive(true);
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 295}, {0, 0, 305}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial);
+    EXPECT_EQ(NavMesh::tileBuildsOnFrame(), before) << "closed again: the first build";
+
+    // The same room without a gate gives the same way through.
+    GameObject* plain = Room("plain", {0, 0, 600});
+    Wall(plain, {-3.125f, 1, 0}, {13.75f, 2, 1});
+    ASSERT_TRUE(NavMesh::CalculatePath({0, 0, 595}, {0, 0, 605}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(path.Length(), opened, 1e-3f);
+}
 
 // Rooms laid end to start with no gap, a link at each seam as the level builder places them: the floor
 // runs on across the seam, so a path crosses it straight (not back round through the link), also when
