@@ -16,6 +16,14 @@ using Json = nlohmann::ordered_json;
 namespace {
 bool ValidSlot(int index) { return index >= 0 && index < PlayerGear::AccessorySlots; }
 
+// The slot of a member named "Accessory-" and one digit of a slot, else -1.
+int AccessorySlotOf(const std::string& name) {
+    static const std::string prefix = "Accessory-";
+    if (name.size() != prefix.size() + 1 || name.compare(0, prefix.size(), prefix) != 0) return -1;
+    const int slot = name.back() - '0';
+    return ValidSlot(slot) ? slot : -1;
+}
+
 template <class T>
 T* As(Item* item) {
     return item ? item->GetComponent<T>() : nullptr;
@@ -104,7 +112,10 @@ void PlayerGear::LoadEquippedGear(const std::string& json) {
     if (!record.is_object()) {
         engine::Debug::LogError(std::string("Unreadable player-data record ") + EquippedItemsSaveKey);
     } else {
-        int accessory = 0;
+        // "Accessory-i" goes back into slot i; a member without a free slot number of its own
+        // (an older record's) takes the lowest slot left, in record order.
+        std::array<bool, AccessorySlots> taken{};
+        std::vector<ItemGearAccessory*> unplaced;
         for (auto it = record.begin(); it != record.end(); ++it) {
             Item* item = it.value().is_string() ? Items::GetItemWithID(it.value().get<std::string>(), true) : nullptr;
             const std::string& name = it.key();
@@ -112,10 +123,22 @@ void PlayerGear::LoadEquippedGear(const std::string& json) {
                 EquippedWeapon = As<ItemGearWeapon>(item);
             } else if (name == "Armor") {
                 EquippedArmor = As<ItemGearArmor>(item);
-            } else if (name.rfind("Accessory", 0) == 0 && accessory < AccessorySlots) {
-                EquippedAccessories[accessory++] = As<ItemGearAccessory>(item);
+            } else if (name.rfind("Accessory", 0) == 0) {
+                const int slot = AccessorySlotOf(name);
+                if (slot >= 0 && !taken[slot]) {
+                    taken[slot] = true;
+                    EquippedAccessories[slot] = As<ItemGearAccessory>(item);
+                } else {
+                    unplaced.push_back(As<ItemGearAccessory>(item));
+                }
             }
         }
+        size_t next = 0;
+        for (int slot = 0; slot < AccessorySlots && next < unplaced.size(); ++slot)
+            if (!taken[slot]) {
+                taken[slot] = true;
+                EquippedAccessories[slot] = unplaced[next++];
+            }
     }
     if (!EquippedWeapon) {
         Items* items = Items::Instance();

@@ -24,6 +24,13 @@ bool AnyPopupOpen() {
     const PopupManager* m = ui ? ui->PopupManager() : nullptr;
     return m && !m->Popups().empty();
 }
+
+// A popup shown or on its way: an offer opened now would be refused.
+bool PopupsBusy() {
+    const UI_Ingame* ui = UI_Ingame::Instance();
+    const PopupManager* m = ui ? ui->PopupManager() : nullptr;
+    return m && (!m->Popups().empty() || m->PopupActing());
+}
 }  // namespace
 
 void Ally::Reflect(engine::TypeBuilder<Ally>& t) {
@@ -80,6 +87,12 @@ engine::Routine Ally::AllySequence() {
     UserInput::SetInputEnabled(false);
     SetJoystickVisible(false);
     while (ClipPlaying(m_clipActivate.get())) {
+        co_await engine::NextFrame{};
+        if (!self) co_return;
+    }
+    // Another popup (a level-up card) would make the stack refuse the offer, and the hero
+    // would then stand with its input off: the offer waits until the stack is free.
+    while (PopupsBusy()) {
         co_await engine::NextFrame{};
         if (!self) co_return;
     }

@@ -73,6 +73,7 @@ void UI_ItemDisplay::Reflect(TypeBuilder<UI_ItemDisplay>& t) {
         .field("m_textQuantity", &UI_ItemDisplay::m_textQuantity)
         .field("m_newBadge", &UI_ItemDisplay::m_newBadge)
         .field("m_upgradeNotification", &UI_ItemDisplay::m_upgradeNotification)
+        .field("m_grantedMark", &UI_ItemDisplay::m_grantedMark)
         .field("m_itemFrameImage", &UI_ItemDisplay::m_itemFrameImage)
         .field("m_appearAnimator", &UI_ItemDisplay::m_appearAnimator)
         .field("m_tapFunction", &UI_ItemDisplay::m_tapFunction)
@@ -101,8 +102,18 @@ void UI_ItemDisplay::Initialize(const ::ItemData& itemData, QuantityInfo quantit
     m_showQuantity = showQuantity;
     m_showBadges = showBadges;
     m_showLevel = showLevel;
+    SetGrantedMark(false);
     if (Animation* a = m_appearAnimator.get(); a && animate) a->Play();
     UpdateValues();
+}
+
+void UI_ItemDisplay::SetGrantedMark(bool shown) {
+    if (GameObject* mark = m_grantedMark.get()) mark->SetActive(shown);
+}
+
+bool UI_ItemDisplay::GrantedMarkShown() const {
+    const GameObject* mark = m_grantedMark.get();
+    return mark && mark->activeSelf();
 }
 
 void UI_ItemDisplay::UpdateValues() {

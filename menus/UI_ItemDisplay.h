@@ -79,6 +79,9 @@ public:
     void SetQuantity(int quantity, bool showQuantity);
     void UpdateBadges();
     void SetSubDisplayState(UI_ItemSubDisplay::STATE state);
+    // The mark of a run's loot entry that reached the inventory when it was won; Initialize clears it.
+    void SetGrantedMark(bool shown);
+    bool GrantedMarkShown() const;
     void SetTapFunction(TapFunction function) { m_tapFunction = function; }
     TapFunction GetTapFunction() const { return m_tapFunction; }
     void OnPress();
@@ -109,6 +112,7 @@ private:
     engine::Ref<engine::Text> m_textQuantity;
     engine::Ref<engine::GameObject> m_newBadge;
     engine::Ref<engine::GameObject> m_upgradeNotification;
+    engine::Ref<engine::GameObject> m_grantedMark;
     engine::Ref<engine::Image> m_itemFrameImage;
     engine::Ref<engine::Animation> m_appearAnimator;
     TapFunction m_tapFunction = TapFunction::None;

@@ -78,8 +78,7 @@ void UI_LootBoxDisplay::FreeLootBoxCheck() {
 }
 
 void UI_LootBoxDisplay::ShowInfo() {
-    // The loot-box details popup of the overlay is not built yet.
-    Debug::Log("UI_LootBoxDisplay: details of " + ID + ": " + m_lootBoxData.LongDescription);
+    if (UI_Generic* overlay = UI_Generic::Instance()) overlay->ShowLootBoxDetails(m_lootBoxData);
 }
 
 void UI_LootBoxDisplay::Purchase() {

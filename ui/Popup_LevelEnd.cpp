@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ads_analytics/AdManager.h"
@@ -94,15 +95,16 @@ Routine Popup_LevelEnd::Sequence() {
 
     if (VerticalLayoutGroup* g = m_layoutGroup.get()) g->padding().bottom = 0;
     if (UI_PermaLevelDisplay* bar = m_permaLevel.get()) bar->Animate();
-    std::vector<ItemData> loot = Loot::Current;
-    std::stable_sort(loot.begin(), loot.end(), [](const ItemData& a, const ItemData& b) {
+    std::vector<std::pair<ItemData, bool>> loot;
+    for (size_t i = 0; i < Loot::Current.size(); ++i) loot.emplace_back(Loot::Current[i], Loot::AlreadyGranted(i));
+    std::stable_sort(loot.begin(), loot.end(), [](const auto& a, const auto& b) {
         const auto type = [](const ItemData& d) { return d.Item ? static_cast<int>(d.Item->GetItemType()) : 0; };
-        return type(a) < type(b);
+        return type(a.first) < type(b.first);
     });
     co_await WaitForSeconds(loot.empty() ? 0.3f : 1.f);
     if (!self) co_return;
-    for (const ItemData& entry : loot) {
-        InstantiateItem(entry);
+    for (const auto& [entry, granted] : loot) {
+        InstantiateItem(entry, granted);
         co_await WaitForSeconds(0.1f);
         if (!self) co_return;
     }
@@ -111,7 +113,7 @@ Routine Popup_LevelEnd::Sequence() {
     SetShown(m_buttonContinue, true);
 }
 
-void Popup_LevelEnd::InstantiateItem(const ItemData& data) {
+void Popup_LevelEnd::InstantiateItem(const ItemData& data, bool alreadyGranted) {
     GameObject* tmpl = m_itemDisplayTemplate.get();
     RectTransform* parent = m_lootParent.get();
     if (!tmpl || !parent) {
@@ -126,6 +128,7 @@ void Popup_LevelEnd::InstantiateItem(const ItemData& data) {
         return;
     }
     display->Initialize(data, UI_ItemDisplay::QuantityInfo::FromData, true, true, false, true);
+    display->SetGrantedMark(alreadyGranted);
     display->SetTapFunction(UI_ItemDisplay::TapFunction::OpenItemCard_DisplayOnly);
 }
 

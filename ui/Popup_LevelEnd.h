@@ -16,7 +16,8 @@ public:
     void SetCompleted(bool completed);
     void Open() override;
     engine::Routine Sequence();
-    void InstantiateItem(const ItemData& data);
+    // alreadyGranted: the entry reached the inventory when it was won; its tile carries the mark.
+    void InstantiateItem(const ItemData& data, bool alreadyGranted = false);
     void Continue();
 
     bool Completed() const { return m_completed; }

@@ -29,6 +29,7 @@ using namespace engine;
 using Reason = PurchasingManager::MOVEMENT_REASON_NAME;
 
 ENGINE_REGISTER(OpenMenuScreen);
+ENGINE_REGISTER(Popup_CharacterOffer);
 ENGINE_REGISTER(Popup_Medic);
 ENGINE_REGISTER(Popup_Salesman);
 
@@ -86,37 +87,85 @@ void OpenMenuScreen::Activate() {
     }
 }
 
+// ---- Popup_CharacterOffer ----
+
+void Popup_CharacterOffer::Reflect(TypeBuilder<Popup_CharacterOffer>& t) {
+    t.field("m_textGemPrice", &Popup_CharacterOffer::m_textGemPrice)
+        .op("AcceptGems", &Popup_CharacterOffer::AcceptGems)
+        .op("AcceptVideo", &Popup_CharacterOffer::AcceptVideo)
+        .op("Decline", &Popup_CharacterOffer::Decline);
+}
+
+void Popup_CharacterOffer::Open() {
+    Popup::Open();
+    m_received = false;
+    Setup();
+    SetText(m_textGemPrice, std::to_string(GemPrice()));
+    StartRoutine(Greeting());
+}
+
+Routine Popup_CharacterOffer::Greeting() {
+    Ref<Popup_CharacterOffer> self(this);
+    uianim::PlayGenericSFX(&GenericSFX::ShortJingle, true);
+    co_await WaitForSeconds(kGreetingPause);
+    if (!self) co_return;
+    self->Greet();
+}
+
+void Popup_CharacterOffer::AcceptGems() {
+    OnPaymentChosen(false);
+    Ref<Popup_CharacterOffer> self(this);
+    PurchasingManager::TryPurchase(
+        ItemData(PurchaseData::CURRENCY::Gem, GemPrice()), PaymentReason(),
+        [self] {
+            if (Popup_CharacterOffer* p = self.get()) p->OnItemReceived();
+        },
+        nullptr);
+}
+
+void Popup_CharacterOffer::AcceptVideo() {
+    OnPaymentChosen(true);
+    Ref<Popup_CharacterOffer> self(this);
+    AdManager::ShowRewardedAd(
+        [self] {
+            if (Popup_CharacterOffer* p = self.get()) p->OnItemReceived();
+        },
+        AdPlacement(), nullptr, true);
+}
+
+void Popup_CharacterOffer::OnItemReceived() {
+    if (m_received || !IsOpen()) return;
+    m_received = true;
+    Grant();
+    // Refused while the first close animates.
+    CloseTop();
+}
+
+void Popup_CharacterOffer::Decline() { CloseTop(); }
+
+void Popup_CharacterOffer::Close() {
+    GiveRunInputBack();
+    Time::SetTimeScale(1.f);
+    Popup::Close();
+}
+
 // ---- Popup_Medic ----
 
 void Popup_Medic::Reflect(TypeBuilder<Popup_Medic>& t) {
-    t.field("m_textGemPrice", &Popup_Medic::m_textGemPrice)
-        .field("m_textHealthGain", &Popup_Medic::m_textHealthGain)
+    t.field("m_textHealthGain", &Popup_Medic::m_textHealthGain)
         .field("m_textDamageGain", &Popup_Medic::m_textDamageGain)
         .field("m_contentHealth", &Popup_Medic::m_contentHealth)
         .field("m_contentDamage", &Popup_Medic::m_contentDamage)
         .field("m_skillDisplay", &Popup_Medic::m_skillDisplay)
         .field("m_skillHealthTemplate", &Popup_Medic::m_skillHealthTemplate)
-        .field("m_skillDamageTemplate", &Popup_Medic::m_skillDamageTemplate)
-        .op("AcceptGems", &Popup_Medic::AcceptGems)
-        .op("AcceptVideo", &Popup_Medic::AcceptVideo)
-        .op("Decline", &Popup_Medic::Decline);
+        .field("m_skillDamageTemplate", &Popup_Medic::m_skillDamageTemplate);
 }
 
-void Popup_Medic::Open() {
-    Popup::Open();
-    m_received = false;
-    Setup();
-    SetText(m_textGemPrice, std::to_string(MetaData::FairyItemGemPrice()));
-    StartRoutine(Greeting());
-}
+int Popup_Medic::GemPrice() const { return MetaData::FairyItemGemPrice(); }
 
-Routine Popup_Medic::Greeting() {
-    Ref<Popup_Medic> self(this);
-    uianim::PlayGenericSFX(&GenericSFX::ShortJingle, true);
-    co_await WaitForSeconds(kGreetingPause);
-    if (!self) co_return;
-    uianim::PlayGenericSFX(&GenericSFX::VocalFemaleGreetings, true);
-}
+PurchasingManager::MOVEMENT_REASON_NAME Popup_Medic::PaymentReason() const { return Reason::ingame_fairy; }
+
+void Popup_Medic::Greet() { uianim::PlayGenericSFX(&GenericSFX::VocalFemaleGreetings, true); }
 
 void Popup_Medic::Setup() {
     Show(m_contentHealth, false);
@@ -136,68 +185,26 @@ void Popup_Medic::Setup() {
     if (::UI_SkillDisplay* display = m_skillDisplay.get()) display->Initialize(m_skill.get(), false);
 }
 
-void Popup_Medic::AcceptGems() {
-    Ref<Popup_Medic> self(this);
-    PurchasingManager::TryPurchase(
-        ItemData(PurchaseData::CURRENCY::Gem, MetaData::FairyItemGemPrice()), Reason::ingame_fairy,
-        [self] {
-            if (Popup_Medic* p = self.get()) p->OnItemReceived();
-        },
-        nullptr);
-}
-
-void Popup_Medic::AcceptVideo() {
-    Ref<Popup_Medic> self(this);
-    AdManager::ShowRewardedAd(
-        [self] {
-            if (Popup_Medic* p = self.get()) p->OnItemReceived();
-        },
-        AdManager::Placement::fairy, nullptr, true);
-}
-
-void Popup_Medic::OnItemReceived() {
-    if (m_received || !IsOpen()) return;
-    m_received = true;
+void Popup_Medic::Grant() {
     Skill* skill = m_skill.get();
     if (SkillManager* skills = SkillManager::Instance()) skills->AddSkill(skill);
     if (UI_Ingame* ui = UI_Ingame::Instance()) ui->OnSkillSelected(skill);
-    // Refused while the first close animates.
-    CloseTop();
-}
-
-void Popup_Medic::Decline() { CloseTop(); }
-
-void Popup_Medic::Close() {
-    GiveRunInputBack();
-    Time::SetTimeScale(1.f);
-    Popup::Close();
 }
 
 // ---- Popup_Salesman ----
 
 void Popup_Salesman::Reflect(TypeBuilder<Popup_Salesman>& t) {
-    t.field("m_textItemName", &Popup_Salesman::m_textItemName)
-        .field("m_itemDisplay", &Popup_Salesman::m_itemDisplay)
-        .field("m_textGemPrice", &Popup_Salesman::m_textGemPrice)
-        .op("AcceptGems", &Popup_Salesman::AcceptGems)
-        .op("AcceptVideo", &Popup_Salesman::AcceptVideo)
-        .op("Decline", &Popup_Salesman::Decline);
+    t.field("m_textItemName", &Popup_Salesman::m_textItemName).field("m_itemDisplay", &Popup_Salesman::m_itemDisplay);
 }
 
-void Popup_Salesman::Open() {
-    Popup::Open();
-    m_received = false;
-    Setup();
-    SetText(m_textGemPrice, std::to_string(MetaData::SalesmanItemGemPrice()));
-    StartRoutine(Greeting());
-}
+int Popup_Salesman::GemPrice() const { return MetaData::SalesmanItemGemPrice(); }
 
-Routine Popup_Salesman::Greeting() {
-    Ref<Popup_Salesman> self(this);
-    uianim::PlayGenericSFX(&GenericSFX::ShortJingle, true);
-    co_await WaitForSeconds(kGreetingPause);
-    if (!self) co_return;
-    uianim::PlayGenericSFX(&GenericSFX::VocalMaleHiThere, false);
+PurchasingManager::MOVEMENT_REASON_NAME Popup_Salesman::PaymentReason() const { return Reason::ingame_salesman; }
+
+void Popup_Salesman::Greet() { uianim::PlayGenericSFX(&GenericSFX::VocalMaleHiThere, false); }
+
+void Popup_Salesman::OnPaymentChosen(bool rewardedAd) {
+    m_eventType = rewardedAd ? PlayerInventory::EVENT::receive_from_ad : PlayerInventory::EVENT::receive_from_hardcurrency;
 }
 
 void Popup_Salesman::Setup() {
@@ -211,45 +218,12 @@ void Popup_Salesman::Setup() {
     SetText(m_textItemName, m_itemData.Item ? m_itemData.Item->Name() : std::string());
 }
 
-void Popup_Salesman::AcceptGems() {
-    m_eventType = PlayerInventory::EVENT::receive_from_hardcurrency;
-    Ref<Popup_Salesman> self(this);
-    PurchasingManager::TryPurchase(
-        ItemData(PurchaseData::CURRENCY::Gem, MetaData::SalesmanItemGemPrice()), Reason::ingame_salesman,
-        [self] {
-            if (Popup_Salesman* p = self.get()) p->OnItemReceived();
-        },
-        nullptr);
-}
-
-void Popup_Salesman::AcceptVideo() {
-    m_eventType = PlayerInventory::EVENT::receive_from_ad;
-    Ref<Popup_Salesman> self(this);
-    AdManager::ShowRewardedAd(
-        [self] {
-            if (Popup_Salesman* p = self.get()) p->OnItemReceived();
-        },
-        AdManager::Placement::salesman, nullptr, true);
-}
-
-void Popup_Salesman::OnItemReceived() {
-    if (m_received || !IsOpen()) return;
-    m_received = true;
-    if (m_itemData.Valid()) {
-        // Into the inventory now; listed in the run's loot, marked so the run's end does not grant it again.
-        Loot::AddGrantedItem(m_itemData);
-        PlayerInventory::AddItems(m_itemData, m_eventType, Reason::ingame_salesman, true);
-        const PlayerIngame* hero = PlayerIngame::Instance();
-        UI_ItemDisplayIngameManager::OnItemFound(m_itemData, hero ? hero->transform()->position() : Vector3(0.f));
-        if (RewardManager* rewards = RewardManager::Instance()) rewards->ForceDeliverRewards();
-    }
-    CloseTop();
-}
-
-void Popup_Salesman::Decline() { CloseTop(); }
-
-void Popup_Salesman::Close() {
-    GiveRunInputBack();
-    Time::SetTimeScale(1.f);
-    Popup::Close();
+void Popup_Salesman::Grant() {
+    if (!m_itemData.Valid()) return;
+    // Into the inventory now; listed in the run's loot, marked so the run's end does not grant it again.
+    Loot::AddGrantedItem(m_itemData);
+    PlayerInventory::AddItems(m_itemData, m_eventType, Reason::ingame_salesman, true);
+    const PlayerIngame* hero = PlayerIngame::Instance();
+    UI_ItemDisplayIngameManager::OnItemFound(m_itemData, hero ? hero->transform()->position() : Vector3(0.f));
+    if (RewardManager* rewards = RewardManager::Instance()) rewards->ForceDeliverRewards();
 }

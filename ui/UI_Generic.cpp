@@ -8,6 +8,7 @@
 #include "menus/Popup_Settings.h"
 #include "menus/Popup_DailyLoginReward.h"
 #include "menus/Popup_LoadPreviousGame.h"
+#include "menus/Popup_OfferDetails.h"
 #include "menus/Popup_WorldUnlocked.h"
 #include "menus/UI_LootBoxSequence.h"
 #include "menus/Popup_FulfillPurchase.h"
@@ -141,6 +142,16 @@ bool UI_Generic::OnLootBoxReceived(const PurchaseData::LootBoxData& data) {
     }
     OnOpenPopup();
     return sequence->OpenLootBox(data);
+}
+
+void UI_Generic::ShowLootBoxDetails(const PurchaseData::LootBoxData& data) {
+    auto* popup = GetComponentInChildren<Popup_OfferDetails>(true);
+    if (!popup) {
+        Debug::LogError("UI_Generic has no Popup_OfferDetails");
+        return;
+    }
+    popup->Initialize(data);
+    OpenPopup(popup, false);
 }
 
 void UI_Generic::OnConnectionFailed(std::function<void()> retryAction) {

@@ -80,6 +80,8 @@ public:
     void OnMissingItems(const std::vector<ItemData>& missingItemData, std::function<void()> onSuccess);
     // Switch on, then the opening of a paid loot box; false when an opening is already running.
     bool OnLootBoxReceived(const PurchaseData::LootBoxData& data);
+    // The details popup of a loot box of the store.
+    void ShowLootBoxDetails(const PurchaseData::LootBoxData& data);
 
     // Switch on, then show str as a toast.
     void ShowGenericNotification(const std::string& str);

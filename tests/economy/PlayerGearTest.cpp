@@ -22,14 +22,21 @@ protected:
     }
 };
 
-TEST_F(PlayerGearTest, LoadingFillsAccessorySlotsInRecordOrderAndAlwaysArmsAWeapon) {
+TEST_F(PlayerGearTest, LoadingPutsAccessoriesBackIntoTheirSavedSlotsAndAlwaysArmsAWeapon) {
     struct Case {
         const char* record;
         std::vector<std::string> loadout;
     };
     const Case cases[] = {
         {R"({"Weapon":"Weapon_Spear","Accessory-3":"Accessory_Ring"})",
-         {"Weapon_Spear", "-", "Accessory_Ring", "-", "-", "-"}},
+         {"Weapon_Spear", "-", "-", "-", "-", "Accessory_Ring"}},
+        {R"({"Weapon":"Weapon_Spear","Accessory-2":"Accessory_Amulet","Accessory-0":"Accessory_Ring"})",
+         {"Weapon_Spear", "-", "Accessory_Ring", "-", "Accessory_Amulet", "-"}},
+        // Members without a slot number of their own take the lowest free slots in record order.
+        {R"({"Weapon":"Weapon_Spear","Accessory":"Accessory_Feather","Accessory-0":"Accessory_Ring",
+             "Accessory-9":"Accessory_Amulet","Accessory-0x":"Accessory_Bracelet"})",
+         {"Weapon_Spear", "-", "Accessory_Ring", "Accessory_Feather", "Accessory_Amulet", "Accessory_Bracelet"}},
+
         {R"({"Weapon":"Weapon_Bomb","Armor":"Armor_Robe","Accessory-0":"Accessory_Ring","Accessory-1":"Accessory_Amulet",
              "Accessory-2":"Accessory_Bracelet","Accessory-3":"Accessory_Feather","Accessory-4":"Accessory_Ring",
              "Accessory-5":"Accessory_Amulet"})",
@@ -44,6 +51,19 @@ TEST_F(PlayerGearTest, LoadingFillsAccessorySlotsInRecordOrderAndAlwaysArmsAWeap
         PlayerGear::LoadEquippedGear(c.record);
         EXPECT_EQ(Loadout(), c.loadout) << c.record;
     }
+}
+
+TEST_F(PlayerGearTest, ARingSavedInSlotOneReloadsInSlotOne) {
+    PlayerGear::EquipGear(gear("Weapon_Bow"), 0);
+    PlayerGear::EquipGear(gear("Accessory_Ring"), 1);
+    PlayerGear::EquipGear(gear("Accessory_Feather"), 3);
+    const std::string record = PlayerGear::EquippedItemsRecord();
+    const auto saved = Loadout();
+    PlayerGear::ClearGear();
+    PlayerGear::LoadEquippedGear(record);
+    EXPECT_EQ(Loadout(), saved);
+    EXPECT_EQ(PlayerGear::EquippedAccessories[1].get(), gear("Accessory_Ring"));
+    EXPECT_EQ(PlayerGear::EquippedItemsRecord(), record);
 }
 
 TEST_F(PlayerGearTest, EquipAndUnequipKeepSixEntriesAndTheRecordSkipsEmptySlots) {

@@ -393,6 +393,29 @@ TEST_F(Allies, AnOfferThatNeverOpensGivesTheInputBack) {
     EXPECT_TRUE(UserInput::Instance()->InputEnabled);
 }
 
+TEST_F(Allies, AnOfferWaitsForAPopupAlreadyShowingThenOpens) {
+    // A level-up card shows as the activation clip ends: the offer comes after it, not never.
+    GameObject* p = Child(manager->gameObject(), "LevelUp");
+    p->SetActive(false);
+    Popup* card = p->AddComponent<Popup>();
+    card->SetClips(Child(p, "Content")->AddComponent<engine::Animation>(), nullptr, nullptr);
+    p->SetActive(true);
+    Player::Step();
+    HeroAt(10.f);
+    Player::Step();
+    ASSERT_TRUE(ally->m_activated);
+    RunSeconds(0.5f);
+    manager->OpenPopup(card, false, false);
+    RunSeconds(1.f);
+    ASSERT_TRUE(card->IsOpen());
+    EXPECT_FALSE(offer->IsOpen());
+    manager->CloseTopPopup();
+    for (int i = 0; i < 120 && !offer->IsOpen(); ++i) Player::Step();
+    EXPECT_TRUE(offer->IsOpen());
+    EXPECT_FALSE(card->IsOpen());
+    EXPECT_FALSE(UserInput::Instance()->InputEnabled);  // until the offer closes
+}
+
 TEST_F(Allies, AnAllyExistsByItsChance) {
     struct Case {
         float chance;

@@ -14,9 +14,11 @@
 #include "menus/UI_CurrencyPurchaseDisplay.h"
 #include "menus/UI_LootBoxDisplay.h"
 #include "menus/UI_LootBoxSequence.h"
+#include "menus/Popup_OfferDetails.h"
 #include "menus/UI_MainMenu_Page_Store.h"
 #include "ShippedEconomyTest.h"
 #include "support/TempDataDir.h"
+#include "ui/PopupManager.h"
 #include "ui/UI_Generic.h"
 
 namespace {
@@ -131,6 +133,41 @@ TEST_F(StorePageTest, AShortageScrollsToItsSectionInAFifthOfASecond) {
         Player::RunFrames(20);
         EXPECT_FLOAT_EQ(scroll->verticalNormalizedPosition(), target);
     }
+}
+
+TEST_F(StorePageTest, TheInfoButtonShowsTheBoxsNameAndLongDescriptionUntilClosed) {
+    PopupManager* stack = UI_Generic::Instance()->PopupManager();
+    auto* details = UI_Generic::Instance()->GetComponentInChildren<Popup_OfferDetails>(true);
+    ASSERT_TRUE(details);
+    const auto settle = [&] {
+        for (int i = 0; i < 600 && stack->PopupActing(); ++i) Player::Step();
+    };
+    const auto text = [&](const char* child) {
+        return details->transform()->Find(std::string("Content/Panel/") + child)->gameObject()->GetComponent<Text>()->text();
+    };
+    const auto click = [](Component* root, const char* path) {
+        Transform* t = root->transform()->Find(path);
+        ASSERT_TRUE(t) << path;
+        t->gameObject()->GetComponent<Button>()->onClick().Invoke();
+    };
+    const int gems = PlayerInventory::GetItemCount(gem);
+    for (const char* id : {"Chest_Wood", "Chest_Silver"}) {
+        SCOPED_TRACE(id);
+        const LootBoxData box(id);
+        click(Box(id), "ButtonInfo");
+        settle();
+        EXPECT_EQ(stack->TopPopup(), details);
+        EXPECT_TRUE(UI_Generic::Instance()->CanvasObject()->activeSelf());
+        EXPECT_EQ(text("Name"), box.Name);
+        EXPECT_EQ(text("Description"), box.LongDescription);
+        EXPECT_NE(box.LongDescription, box.ShortDescription);
+        click(details, "Content/Panel/Button_Close");
+        settle();
+        EXPECT_TRUE(stack->Popups().empty());
+    }
+    // The sheet's "/n" is a line break on the popup.
+    EXPECT_NE(LootBoxData("Chest_Wood").LongDescription.find('\n'), std::string::npos);
+    EXPECT_EQ(PlayerInventory::GetItemCount(gem), gems);  // looking spends nothing
 }
 
 TEST_F(StorePageTest, APurchaseButtonRunsItsActionOncePerClickHoweverOftenItIsInitialised) {

@@ -22,6 +22,7 @@
 #include "hero/Skill_HealthBoost.h"
 #include "hero/UserInput.h"
 #include "menus/TutorialManager.h"
+#include "menus/UI_ItemDisplay.h"
 #include "support/TempDataDir.h"
 #include "ui/Popup_Offers.h"
 #include "ui/Popup_WeaponMod.h"
@@ -163,6 +164,23 @@ TEST_F(Offers, TheSalesmanSellsTwoCopiesThatReachTheInventoryOnceAndAreListedAsG
     Loot::GrantLoot();  // the run's end
     EXPECT_EQ(Owned(item), before + 2);
     EXPECT_EQ(Owned(Items::Generic()->Gem.get()), 0);
+
+    // The run's end lists it with the mark; loot won the usual way has none.
+    Item* coin = Items::Generic()->Coin.get();
+    Loot::AddItem(ItemData(coin, 30));
+    Loot::AddItem(ItemData(item, 1));  // the same gear found later: its own, unmarked entry
+    ui->ShowGameOver();
+    Transform* lootParent = ui->Popup_LevelEnd()->transform()->Find("Content/LootContent/LootParent");
+    ASSERT_TRUE(lootParent);
+    Player::RunUntil([&] { return lootParent->childCount() >= 3; }, 600);
+    std::vector<std::pair<int, bool>> tiles;  // quantity, marked
+    for (Transform* t : lootParent->children()) {
+        auto* tile = t->gameObject()->GetComponent<UI_ItemDisplay>();
+        ASSERT_TRUE(tile);
+        if (tile->ItemData().Item.get() == item) tiles.emplace_back(tile->ItemData().Quantity, tile->GrantedMarkShown());
+        else EXPECT_FALSE(tile->GrantedMarkShown());
+    }
+    EXPECT_EQ(tiles, (std::vector<std::pair<int, bool>>{{2, true}, {1, false}}));
 }
 
 // ---- wizard ----
