@@ -225,7 +225,7 @@ TEST_F(MenuItemsFlow, UpgradeEquipHeroAndPerkHoldAfterARestart) {
 
 TEST_F(MenuItemsFlow, ALootBoxBoughtWithGemsIsOwnedOnceWhenTheProcessStopsDuringItsReveal) {
     Boot();
-    PlayerInventory::AddItems(ItemData(Items::Generic()->Gem.get(), 100), PlayerInventory::EVENT::receive_as_reward,
+    PlayerInventory::AddItems({ItemData(Items::Generic()->Gem.get(), 100)}, PlayerInventory::EVENT::receive_as_reward,
                               PlayerInventory::MOVEMENT_REASON_NAME::menu_daily_reward);
     ASSERT_TRUE(UntilUploaded());
     PlaceMenu();
