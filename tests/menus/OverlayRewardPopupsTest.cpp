@@ -44,6 +44,7 @@ protected:
         Player::Step();
     }
     void TearDown() override {
+        UI_MainMenu_Pages::m_swipeEnabled = true;  // an opening left running switched it off
         WorldManager::m_worlds.clear();
         WorldManager::m_allWorlds.clear();
         ShippedEconomyTest::TearDown();
