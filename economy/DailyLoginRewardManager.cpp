@@ -101,7 +101,7 @@ bool DailyLoginRewardManager::InitializeDate() {
 
     m_claimedIndices = Save::Generic::Get<std::vector<int>>(ClaimedIndicesKey, {});
     int last = m_claimedIndices.empty() ? 0 : m_claimedIndices.back();
-    const int64_t claim = Save::Generic::Get<int64_t>(ClaimTimeKey, 0);
+    int64_t claim = Save::Generic::Get<int64_t>(ClaimTimeKey, 0);
 
     int offsetHours = 0;
     if (Save::Generic::HasKey(TimeOffsetHoursKey)) {
@@ -111,6 +111,8 @@ bool DailyLoginRewardManager::InitializeDate() {
         offsetHours = static_cast<int>(std::nearbyint(hours));  // the default rounding mode: halves to even
         Save::Generic::Set<int>(TimeOffsetHoursKey, offsetHours);
         Save::Generic::Set<int64_t>(ClaimTimeKey, now);
+        // The first run counts down to the first 04:00 after it, not from 1970.
+        claim = now;
         last = -1;
     }
 

@@ -67,14 +67,17 @@ PurchaseData::LootBoxData::TIER PurchaseData::LootBoxData::GetPrizeTier(int coun
     return TIER::Medium;
 }
 
+int PurchaseData::LootBoxData::DrawCount(int low, int med, int high, TIER& tier) const {
+    const int count = GetCountByChance(m_defaultMedChance, m_defaultHighChance, low, med, high);
+    tier = GetPrizeTier(count, low, med, high);
+    return count;
+}
+
 void PurchaseData::LootBoxData::AddGearItems() {
     for (const ItemData& drawn : Items::GetRandomGear(IndividualGearCount)) {
-        const int count = GetCountByChance(m_defaultMedChance, m_defaultHighChance, GearCount_Low, GearCount_Med,
-                                           GearCount_High);
         PrizeData::GearData line;
         line.GearItem = drawn.Item ? drawn.Item->GetComponent<ItemGear>() : nullptr;
-        line.Count = count;
-        line.PrizeTier = GetPrizeTier(count, GearCount_Low, GearCount_Med, GearCount_High);
+        line.Count = DrawCount(GearCount_Low, GearCount_Med, GearCount_High, line.PrizeTier);
         Prize.Gear.push_back(line);
     }
 }
@@ -93,14 +96,8 @@ void PurchaseData::LootBoxData::PopulatePrize() {
     Coins_High = static_cast<int>(m * static_cast<float>(Coins_High));
     Prize.CoinPrizeTier = GetPrizeTier(Prize.Coins, Coins_Low, Coins_Med, Coins_High);
 
-    Prize.PerkTokens = GetCountByChance(m_defaultMedChance, m_defaultHighChance, PerkTokenCount_Low,
-                                        PerkTokenCount_Med, PerkTokenCount_High);
-    Prize.PerkTokenPrizeTier =
-        GetPrizeTier(Prize.PerkTokens, PerkTokenCount_Low, PerkTokenCount_Med, PerkTokenCount_High);
-
-    Prize.Energy = GetCountByChance(m_defaultMedChance, m_defaultHighChance, EnergyCount_Low, EnergyCount_Med,
-                                    EnergyCount_High);
-    Prize.EnergyPrizeTier = GetPrizeTier(Prize.Energy, EnergyCount_Low, EnergyCount_Med, EnergyCount_High);
+    Prize.PerkTokens = DrawCount(PerkTokenCount_Low, PerkTokenCount_Med, PerkTokenCount_High, Prize.PerkTokenPrizeTier);
+    Prize.Energy = DrawCount(EnergyCount_Low, EnergyCount_Med, EnergyCount_High, Prize.EnergyPrizeTier);
 }
 
 std::vector<ItemData> PurchaseData::LootBoxData::PrizeList() const {

@@ -68,6 +68,9 @@ public:
     static void QueueDrawsForTests(std::vector<float> draws);
 
 private:
+    // One draw at the default chances; tier = the tier of the count drawn.
+    int DrawCount(int low, int med, int high, TIER& tier) const;
+
     bool m_granted = false;
     std::vector<std::pair<engine::Ref<Item>, int>> m_ownedBeforeGrant;
     static inline std::deque<float> s_queuedDraws;

@@ -33,9 +33,10 @@ AppState& S() {
     static AppState& s = *new AppState();
     return s;
 }
-std::mutex g_queueMutex;
-std::vector<std::function<void()>> g_queue;
-std::vector<std::function<void()>> g_running;
+// Never destroyed: a worker thread may still post while the process exits.
+std::mutex& g_queueMutex = *new std::mutex();
+std::vector<std::function<void()>>& g_queue = *new std::vector<std::function<void()>>();
+std::vector<std::function<void()>>& g_running = *new std::vector<std::function<void()>>();
 
 std::string DefaultDataPath() {
     if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/arvelle";

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Time.h"
 #include "foundation/TimeManager.h"
+#include "menus/UI_DailyRewardDisplay.h"
 #include "ui/PopupManager.h"
 #include "ui/UI_Generic.h"
 
@@ -59,12 +60,12 @@ engine::Routine Popup_DailyLoginReward::SetUp() {
     }
 }
 
-GameObject* Popup_DailyLoginReward::InstantiateRewardDisplay(const DailyLoginRewardManager::Reward&,
+GameObject* Popup_DailyLoginReward::InstantiateRewardDisplay(const DailyLoginRewardManager::Reward& reward,
                                                              GameObject* displayTemplate, Transform* parent, int) {
     if (!displayTemplate || !parent) return nullptr;
     GameObject* tile = engine::World::Instantiate(displayTemplate, parent);
     tile->transform()->set_localScale(Vector3(1.f));
-    // The day tile's own content (UI_DailyRewardDisplay) is the menu's; it is initialised there.
+    if (auto* display = tile->GetComponentInChildren<UI_DailyRewardDisplay>(true)) display->Initialize(reward);
     return tile;
 }
 

@@ -7,6 +7,7 @@
 #include "foundation/Initializer.h"
 #include "foundation/MetaData.h"
 #include "framework/backend/PFPlayerInventory.h"
+#include "menus/UI_MainMenu.h"
 #include "ui/PopupManager.h"
 
 using namespace engine;
@@ -33,7 +34,8 @@ void Popup_EnergyRefill::Start() {
 }
 
 void Popup_EnergyRefill::CloseTop() {
-    if (PopupManager* m = Manager()) m->CloseTopPopup();
+    UI_MainMenu* menu = UI_MainMenu::Instance();
+    if (PopupManager* m = menu ? menu->PopupManager.get() : nullptr) m->CloseTopPopup();
 }
 
 void Popup_EnergyRefill::PurchaseWithGems() {

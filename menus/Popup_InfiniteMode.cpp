@@ -8,8 +8,9 @@
 #include "foundation/SceneController.h"
 #include "levels/World.h"
 #include "levels/WorldManager.h"
-#include "menus/Popup_EnergyRefill.h"
-#include "ui/PopupManager.h"
+#include "menus/UI_InfiniteModeButton.h"
+#include "menus/UI_MainMenu.h"
+#include "menus/UI_MainMenu_Pages.h"
 #include "ui/UIAnimations.h"
 
 using namespace engine;
@@ -26,18 +27,25 @@ ENGINE_REGISTER(Popup_InfiniteMode);
 
 void Popup_InfiniteMode::Initialize() {
     if (!m_templateInfiniteButton || !m_buttonParent) return;
-    // The world tile's own content (UI_InfiniteModeButton) is the menu's; it calls Play.
-    for (const auto& world : WorldManager::m_worlds)
-        if (world) engine::World::Instantiate(m_templateInfiniteButton.get(), m_buttonParent.get());
+    for (const auto& world : WorldManager::m_worlds) {
+        if (!world) continue;
+        GameObject* tile = engine::World::Instantiate(m_templateInfiniteButton.get(), m_buttonParent.get());
+        tile->SetActive(true);
+        if (auto* button = tile->GetComponentInChildren<UI_InfiniteModeButton>(true)) button->Initialize(world.get());
+    }
 }
 
 void Popup_InfiniteMode::Open() {
     Popup::Open();
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(false);
     Progression::ReportProgressionEvent(Progression::EVENT::open, Progression::GAMEMODE::challenge,
                                         Progression::RESULT::none);
 }
 
-void Popup_InfiniteMode::Close() { Popup::Close(); }
+void Popup_InfiniteMode::Close() {
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(true);
+    Popup::Close();
+}
 
 void Popup_InfiniteMode::Play(::World* world) {
     m_world = world;
@@ -70,8 +78,6 @@ void Popup_InfiniteMode::OnSuccess() {
 }
 
 void Popup_InfiniteMode::OnFail() {
-    PopupManager* manager = Manager();
-    Popup_EnergyRefill* refill = manager ? manager->GetComponentInChildren<Popup_EnergyRefill>(true) : nullptr;
-    if (refill) manager->OpenPopup(refill);
-    else Debug::LogWarning("Popup_InfiniteMode: no energy refill on the menu's stack");
+    if (UI_MainMenu* menu = UI_MainMenu::Instance()) menu->OpenEnergyRefillPopup();
+    else Debug::LogWarning("Popup_InfiniteMode: no main menu to offer the energy refill");
 }

@@ -24,12 +24,6 @@ using Economy = Analytics::QAN::Manager::EconomyEvents;
 void PlaySound(const AudioClipData& sound) {
     if (AudioManager* audio = AudioManager::Instance(); audio && sound.Clip) audio->PlaySFX(sound, false);
 }
-void SetActive(GameObject* g, bool on) {
-    if (g) g->SetActive(on);
-}
-void SetActive(Transform* t, bool on) {
-    if (t) t->gameObject()->SetActive(on);
-}
 }  // namespace
 
 void Popup_WorldUnlocked::Reflect(TypeBuilder<Popup_WorldUnlocked>& t) {
@@ -56,8 +50,8 @@ void Popup_WorldUnlocked::Initialize(Level* unlockedLevel, ::World* unlockedWorl
     if (unlockedLevel != m_unlockedLevel.get() || unlockedWorld != m_unlockedWorld.get()) m_initialized = false;
     m_unlockedLevel = unlockedLevel;
     m_unlockedWorld = unlockedWorld;
-    SetActive(m_worldRevealContent.get(), false);
-    SetActive(m_levelRevealContent.get(), false);
+    uianim::Show(m_worldRevealContent.get(), false);
+    uianim::Show(m_levelRevealContent.get(), false);
 }
 
 void Popup_WorldUnlocked::Open() {
@@ -74,17 +68,17 @@ void Popup_WorldUnlocked::Close() {
 }
 
 Routine Popup_WorldUnlocked::ShowSequence() {
-    SetActive(m_buttonContinue.get(), false);
+    uianim::Show(m_buttonContinue.get(), false);
     Ref<::World> world = m_unlockedWorld;
     Ref<Level> level = m_unlockedLevel;
     if (world) co_await WorldRevealSequence(world.get());
     if (level) co_await LevelRevealSequence(level.get(), world.get());
-    SetActive(m_buttonContinue.get(), true);
+    uianim::Show(m_buttonContinue.get(), true);
 }
 
 Routine Popup_WorldUnlocked::WorldRevealSequence(::World* world) {
     PlaySound(m_sfxWorldUnlocked);
-    SetActive(m_worldRevealContent.get(), true);
+    uianim::Show(m_worldRevealContent.get(), true);
     uianim::SetSprite(m_worldIcon.get(), world->Icon);
     if (Text* t = m_textWorldName.get()) t->set_text(world->Name());
     Ref<Animation> animator = m_animator;
@@ -120,16 +114,16 @@ Routine Popup_WorldUnlocked::LevelRevealSequence(Level* level, ::World* world) {
     Ref<Level> levelRef(level);
     Ref<::World> worldRef(world);
     PlaySound(m_sfxQuestUnlocked);
-    SetActive(m_levelRevealContent.get(), true);
+    uianim::Show(m_levelRevealContent.get(), true);
     if (const Quest* quest = level->Quest()) uianim::SetSprite(m_levelIcon.get(), quest->Icon);
     if (Text* t = m_textLevelName.get()) t->set_text(level->Name());
-    SetActive(m_skillParent.get(), false);
-    SetActive(m_itemParent.get(), false);
+    uianim::Show(m_skillParent.get(), false);
+    uianim::Show(m_itemParent.get(), false);
     if (m_animator && m_levelRevealAnimation) uianim::Play(m_animator.get(), m_levelRevealAnimation.get());
 
     if (worldRef) {
         const std::vector<Skill*> skills = NewSkills(worldRef.get());
-        if (!skills.empty()) SetActive(m_skillParent.get(), true);
+        if (!skills.empty()) uianim::Show(m_skillParent.get(), true);
         co_await WaitForSeconds(1.f);
         for (Skill* skill : skills) {
             InstantiateSkill(skill);
@@ -142,7 +136,7 @@ Routine Popup_WorldUnlocked::LevelRevealSequence(Level* level, ::World* world) {
         std::vector<ItemData> grant;
         for (Item* item : gear) grant.emplace_back(item, 1);
         PlayerInventory::AddItems(grant, Economy::EVENT::receive_as_reward, Economy::MOVEMENT_REASON_NAME::menu_world_unlock);
-        SetActive(m_itemParent.get(), true);
+        uianim::Show(m_itemParent.get(), true);
     }
     std::vector<Ref<Item>> shown(gear.begin(), gear.end());
     for (const Ref<Item>& item : shown) {
@@ -150,7 +144,7 @@ Routine Popup_WorldUnlocked::LevelRevealSequence(Level* level, ::World* world) {
         InstantiateItem(item.get());
         co_await WaitForSeconds(0.1f);
     }
-    SetActive(m_buttonContinue.get(), true);
+    uianim::Show(m_buttonContinue.get(), true);
 }
 
 void Popup_WorldUnlocked::InstantiateSkill(Skill* skill) {

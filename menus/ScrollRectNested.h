@@ -10,6 +10,7 @@ public:
     static void Reflect(engine::TypeBuilder<ScrollRectNested>& t);
 
     void SetParentScrollRect(engine::ScrollRect* parent) { m_parentScrollRect = parent; }
+    engine::ScrollRect* ParentScrollRect() const { return m_parentScrollRect.get(); }
     bool RoutesToParent() const { return m_routeToParent; }
 
     void OnInitializePotentialDrag(engine::PointerEventData& e) override;

@@ -3,13 +3,12 @@
 #include "menus/Popup_DailyLoginReward.h"
 #include "menus/Popup_ItemCard.h"
 #include "ui/UI_Generic.h"
+#include "ui/UIAnimations.h"
 
 using namespace engine;
 
 namespace {
-void Show(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->SetActive(on);
-}
+using uianim::Show;
 }  // namespace
 
 // ---------------------------------------------------------------- menu button

@@ -31,10 +31,6 @@ UI_MainMenu_Page_Hero* HeroPage() {
     UI_MainMenu* menu = UI_MainMenu::Instance();
     return menu ? menu->PageHero.get() : nullptr;
 }
-void SetSwiping(bool enabled) {
-    UI_MainMenu* menu = UI_MainMenu::Instance();
-    if (UI_MainMenu_Pages* pages = menu ? menu->Pages.get() : nullptr) pages->SetSwipingEnabled(enabled);
-}
 // A hero names its item in the registry's template; the player owns the registry's live copy.
 Item* HeroItem(const PlayerCharacterMaster* hero) {
     Item* authored = hero ? hero->CharacterItem.get() : nullptr;
@@ -234,14 +230,14 @@ void UI_HeroSelection::OnDisable() {
 
 void UI_HeroSelection::Open() {
     Opened = true;
-    SetSwiping(false);
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(false);
     SetView(true);
     SetActiveCharacter(PlayerCharacterLibrary::GetCurrentCharacter());
 }
 
 void UI_HeroSelection::Close() {
     Opened = false;
-    SetSwiping(true);
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(true);
     SetView(false);
 }
 

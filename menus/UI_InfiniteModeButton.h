@@ -25,6 +25,7 @@ public:
     void Initialize(::World* world);
     void Play();
     bool Unlocked() const { return m_unlocked; }
+    ::World* DisplayedWorld() const { return m_world.get(); }
 
 private:
     engine::Ref<::World> m_world;

@@ -49,11 +49,14 @@ void UI_ItemQuantityDisplay::SetCountText(int count) {
 }
 
 void UI_ItemQuantityDisplay::Initialize(const ItemGear* gearItem) {
+    Initialize(gearItem, gearItem ? PlayerInventory::GetItemCount(gearItem) : 0);
+}
+
+void UI_ItemQuantityDisplay::Initialize(const ItemGear* gearItem, int owned) {
     StopRoutine(m_animationRoutine);
     m_animationRoutine = {};
     if (!gearItem) return;
     if (UI_ItemDisplaySimplified* icon = m_itemIcon.get()) icon->Initialize(gearItem);
-    const int owned = PlayerInventory::GetItemCount(gearItem);
     const int level = gearItem->Level();
     Slider* slider = m_slider.get();
     if (level >= ItemGear::MaxLevel()) {

@@ -16,6 +16,8 @@ public:
     static void Reflect(engine::TypeBuilder<UI_ItemQuantityDisplay>& t);
 
     void Initialize(const ItemGear* gearItem);
+    // As above, showing `owned` copies in place of the player's count.
+    void Initialize(const ItemGear* gearItem, int owned);
     // Counts from `from` to `to` over `time` after `delay`; nothing while the bar is hidden.
     void Animate(float delay, int from, int to, float time);
     void OnMissingItems();

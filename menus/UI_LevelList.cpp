@@ -11,9 +11,7 @@
 using namespace engine;
 
 namespace {
-void Show(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->SetActive(on);
-}
+using uianim::Show;
 }  // namespace
 
 // ---------------------------------------------------------------- badge

@@ -8,18 +8,10 @@
 #include "foundation/MusicPlayer.h"
 #include "foundation/ObjectMappings.h"
 #include "menus/UI_ItemDisplay.h"
+#include "menus/UI_MainMenu_Pages.h"
 #include "ui/UIAnimations.h"
 
 using namespace engine;
-
-namespace {
-void SetActive(GameObject* g, bool on) {
-    if (g) g->SetActive(on);
-}
-void SetActive(Transform* t, bool on) {
-    if (t) t->gameObject()->SetActive(on);
-}
-}  // namespace
 
 void UI_LootBoxSequence::Reflect(TypeBuilder<UI_LootBoxSequence>& t) {
     t.field("m_inputImage", &UI_LootBoxSequence::m_inputImage)
@@ -59,7 +51,7 @@ bool UI_LootBoxSequence::OpenLootBox(const LootBoxData& data) {
     m_tapped = false;
     const ObjectMappings::LootBoxMapping* mapping = ObjectMappings::GetLootBoxMapping(data.ID);
     m_chestTemplate = mapping ? mapping->LootBoxTemplate.get() : nullptr;
-    SetActive(m_summaryAnimator ? m_summaryAnimator->gameObject() : nullptr, false);
+    uianim::Show(m_summaryAnimator ? m_summaryAnimator->gameObject() : nullptr, false);
     if (m_viewAnimator) {
         m_viewAnimator->gameObject()->SetActive(true);
         if (m_clipViewAppear) uianim::Play(m_viewAnimator.get(), m_clipViewAppear.get());
@@ -82,7 +74,10 @@ void UI_LootBoxSequence::OnSkip() {
     m_tapped = false;
 }
 
-void UI_LootBoxSequence::OnCollect() { StartRoutine(CloseSequence()); }
+void UI_LootBoxSequence::OnCollect() {
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(true);
+    StartRoutine(CloseSequence());
+}
 
 bool UI_LootBoxSequence::ItemClipPlaying() const {
     Animation* a = m_itemAnimator.get();
@@ -90,14 +85,15 @@ bool UI_LootBoxSequence::ItemClipPlaying() const {
 }
 
 Routine UI_LootBoxSequence::Sequence() {
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(false);
     Ref<MusicPlayer> music(MusicPlayer::Instance());
     Ref<AudioClip> previousClip(music ? music->CurrentClip() : nullptr);
     if (GenericSFX* sounds = GenericSFX::Instance(); music && sounds)
         music->PlayMusic(sounds->LootBoxAmbience.Clip.get(), sounds->LootBoxAmbience.Volume, 0.8f);
-    SetActive(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, false);
-    SetActive(m_chestParent.get(), true);
-    SetActive(m_inputImage.get(), false);
-    SetActive(m_buttonCollect.get(), false);
+    uianim::Show(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, false);
+    uianim::Show(m_chestParent.get(), true);
+    uianim::Show(m_inputImage.get(), false);
+    uianim::Show(m_buttonCollect.get(), false);
     if (Transform* parent = m_chestParent.get()) {
         for (int i = parent->childCount() - 1; i >= 0; --i) engine::World::Destroy(parent->GetChild(i)->gameObject());
         if (GameObject* tmpl = m_chestTemplate.get()) {
@@ -111,24 +107,24 @@ Routine UI_LootBoxSequence::Sequence() {
     if (LootBoxVisuals* v = m_lootBoxVisuals.get()) v->Reset();
     co_await WaitForSeconds(0.3f);
 
-    SetActive(m_inputImage.get(), true);
+    uianim::Show(m_inputImage.get(), true);
     if (LootBoxVisuals* v = m_lootBoxVisuals.get()) v->OnOpen();
     co_await WaitForSeconds(0.3f);
 
     m_lootIndex = 0;
-    SetActive(m_itemQuantityDisplay.get(), true);
+    uianim::Show(m_itemQuantityDisplay ? m_itemQuantityDisplay->gameObject() : nullptr, true);
     const LootBoxData::PrizeData prize = m_lootBoxData.Prize;
     for (const auto& line : prize.Gear) co_await SequenceStep(line.GearItem.get(), line.Count, line.PrizeTier);
-    SetActive(m_itemQuantityDisplay.get(), false);
+    uianim::Show(m_itemQuantityDisplay ? m_itemQuantityDisplay->gameObject() : nullptr, false);
     GenericItems* generic = Items::Generic();
     co_await SequenceStep(generic ? generic->Coin.get() : nullptr, prize.Coins, prize.CoinPrizeTier);
     co_await SequenceStep(generic ? generic->PerkToken.get() : nullptr, prize.PerkTokens, prize.PerkTokenPrizeTier);
     co_await SequenceStep(generic ? generic->DungeonKey.get() : nullptr, prize.Keys, prize.KeysPrizeTier);
     co_await SequenceStep(generic ? generic->Energy.get() : nullptr, prize.Energy, prize.EnergyPrizeTier);
 
-    SetActive(m_chestParent.get(), false);
-    SetActive(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, false);
-    SetActive(m_inputImage.get(), false);
+    uianim::Show(m_chestParent.get(), false);
+    uianim::Show(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, false);
+    uianim::Show(m_inputImage.get(), false);
     if (MusicPlayer* m = music.get()) m->PlayMusic(previousClip.get(), 0.75f, 1.f);
     uianim::PlayGenericSFX(&GenericSFX::LootBoxSequenceOpen, false);
     m_lootBoxData.GrantLoot();  // already granted at payment: adds nothing
@@ -149,9 +145,9 @@ Routine UI_LootBoxSequence::SequenceStep(Item* item, int count, LootBoxData::TIE
         tile->Initialize(ItemData(item, count), UI_ItemDisplay::QuantityInfo::FromData, true, false, false, false);
     if (Text* t = m_textItemName.get()) t->set_text(item->Name());
 
-    SetActive(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, false);
+    uianim::Show(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, false);
     co_await WaitForSeconds(0.2f);
-    SetActive(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, true);
+    uianim::Show(m_activeItemDisplay ? m_activeItemDisplay->gameObject() : nullptr, true);
 
     AnimationClip* clip = m_clipItemAppearPrizeTierLow.get();
     std::string chance;
@@ -171,9 +167,11 @@ Routine UI_LootBoxSequence::SequenceStep(Item* item, int count, LootBoxData::TIE
     if (Text* t = m_textChance.get()) t->set_text(chance);
     if (m_itemAnimator && clip) uianim::Play(m_itemAnimator.get(), clip);
 
-    const bool gear = item->GetComponent<ItemGear>() != nullptr;
-    SetActive(m_itemQuantityDisplay.get(), gear);
-    // The copies bar (owned before the grant, then owned + count) is the item tiles' widget.
+    const ItemGear* gear = item->GetComponent<ItemGear>();
+    const int owned = m_lootBoxData.OwnedBeforeGrant(item);
+    UI_ItemQuantityDisplay* bar = m_itemQuantityDisplay.get();
+    uianim::Show(bar ? bar->gameObject() : nullptr, gear != nullptr);
+    if (bar && gear) bar->Initialize(gear, owned);
 
     while (ItemClipPlaying()) {
         if (m_tapped) {
@@ -182,6 +180,7 @@ Routine UI_LootBoxSequence::SequenceStep(Item* item, int count, LootBoxData::TIE
         }
         co_await NextFrame{};
     }
+    if (bar && gear) bar->Animate(0.25f, owned, owned + count, 0.3f);
     co_await WaitUntilTap();
     ++m_lootIndex;
 }
@@ -201,7 +200,7 @@ void UI_LootBoxSequence::CreateSummary() {
         m_summaryAnimator->gameObject()->SetActive(true);
         if (m_clipSummaryAppear) uianim::Play(m_summaryAnimator.get(), m_clipSummaryAppear.get());
     }
-    SetActive(m_buttonCollect.get(), true);
+    uianim::Show(m_buttonCollect.get(), true);
     Transform* parent = m_summaryParent.get();
     if (!parent) return;
     for (int i = parent->childCount() - 1; i >= 0; --i) {
@@ -226,7 +225,7 @@ Routine UI_LootBoxSequence::CloseSequence() {
     if (m_summaryAnimator && m_clipSummaryDisappear) uianim::Play(m_summaryAnimator.get(), m_clipSummaryDisappear.get());
     while ((m_viewAnimator && m_viewAnimator->isPlaying()) || (m_summaryAnimator && m_summaryAnimator->isPlaying()))
         co_await NextFrame{};
-    SetActive(m_viewAnimator ? m_viewAnimator->gameObject() : nullptr, false);
+    uianim::Show(m_viewAnimator ? m_viewAnimator->gameObject() : nullptr, false);
     m_opening = false;
     EndSequence();
 }

@@ -11,6 +11,7 @@
 #include "engine/Graphic.h"
 #include "engine/Routine.h"
 #include "menus/UI_ItemDisplay.h"
+#include "menus/UI_ItemQuantityDisplay.h"
 #include "ui/UISequence.h"
 
 class UI_LootBoxSequence : public UISequence {
@@ -26,11 +27,14 @@ public:
     void OnConfirm() {}
 
     const std::vector<ItemData>& ReceivedItems() const { return m_receivedItems; }
+    // The box being opened, with its prize.
+    const LootBoxData& LootBox() const { return m_lootBoxData; }
     int LootIndex() const { return m_lootIndex; }
     bool Tapped() const { return m_tapped; }
     const engine::Text* ChanceText() const { return m_textChance.get(); }
     LootBoxVisuals* Visuals() const { return m_lootBoxVisuals.get(); }
     engine::Animation* ItemAnimator() const { return m_itemAnimator.get(); }
+    UI_ItemQuantityDisplay* CopiesBar() const { return m_itemQuantityDisplay.get(); }
     bool Opening() const { return m_opening; }
     // The summary tiles' parent.
     engine::Transform* SummaryParent() const { return m_summaryParent.get(); }
@@ -52,7 +56,7 @@ private:
         m_clipItemAppearPrizeTierHigh;
     engine::Ref<UI_ItemDisplay> m_activeItemDisplay;
     engine::Ref<engine::Text> m_textItemName;
-    engine::Ref<engine::GameObject> m_itemQuantityDisplay;
+    engine::Ref<UI_ItemQuantityDisplay> m_itemQuantityDisplay;
     engine::Ref<engine::Transform> m_chestParent;
     engine::Ref<engine::Animation> m_summaryAnimator;
     engine::Ref<engine::AnimationClip> m_clipSummaryAppear, m_clipSummaryDisappear;

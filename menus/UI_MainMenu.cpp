@@ -42,6 +42,7 @@ void UI_MainMenu::Awake() {
 
 void UI_MainMenu::Start() {
     InitializeWorld(WorldManager::MostRecentWorld());
+    if (::Popup_InfiniteMode* endless = Popup_InfiniteMode.get()) endless->Initialize();
 }
 
 void UI_MainMenu::StartGame() {

@@ -88,8 +88,7 @@ void UI_MainMenu_Page_Adventure::OpenInfiniteMenu() {
 
 void UI_MainMenu_Page_Adventure::CloseInfiniteMenu() {
     OnContextMenuClosed();
-    if (UI_MainMenu* menu = UI_MainMenu::Instance())
-        if (::PopupManager* stack = menu->PopupManager.get()) stack->CloseTopPopup();
+    if (UI_MainMenu* menu = UI_MainMenu::Instance()) menu->CloseInfiniteMode();
 }
 
 void UI_MainMenu_Page_Adventure::OnTabButtonPressed() {

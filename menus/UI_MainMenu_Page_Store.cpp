@@ -7,6 +7,7 @@
 #include "engine/RectTransform.h"
 #include "engine/ScrollRect.h"
 #include "engine/Time.h"
+#include "menus/ScrollRectNested.h"
 #include "menus/UI_LootBoxDisplay.h"
 
 using namespace engine;
@@ -48,7 +49,7 @@ void UI_MainMenu_Page_Store::SetScrollRectVertical(float position) {
 }
 
 Routine UI_MainMenu_Page_Store::LerpToPos(float vertical) {
-    Ref<ScrollRect> scroll = m_scrollRect;
+    Ref<ScrollRectNested> scroll = m_scrollRect;
     if (!scroll) co_return;
     const float start = scroll->verticalNormalizedPosition();
     float t = 0.f;

@@ -5,11 +5,9 @@
 
 #include "engine/Event.h"
 #include "engine/Routine.h"
+#include "menus/ScrollRectNested.h"
 #include "menus/UI_MainMenu_Page.h"
 
-namespace engine {
-class ScrollRect;
-}
 class UI_LootBoxDisplay;
 
 class UI_MainMenu_Page_Store : public UI_MainMenu_Page {
@@ -29,11 +27,13 @@ public:
     // Normalised vertical position: 0 bottom, 1 top; reached in 0.2 s of game time.
     void SetScrollRectVertical(float position);
     const std::vector<engine::Ref<UI_LootBoxDisplay>>& LootBoxDisplays() const { return m_lootBoxDisplays; }
+    ScrollRectNested* List() const { return m_scrollRect.get(); }
 
 private:
     engine::Routine LerpToPos(float vertical);
 
-    engine::Ref<engine::ScrollRect> m_scrollRect;
+    // The page's vertical list, nested in the pager.
+    engine::Ref<ScrollRectNested> m_scrollRect;
     engine::Ref<engine::RectTransform> m_scrollContent;
     std::vector<engine::Ref<UI_LootBoxDisplay>> m_lootBoxDisplays;
     engine::EventToken m_inventoryToken = 0;

@@ -61,6 +61,12 @@ void UI_MainMenu_Pages::SetSwipingEnabled(bool enabled) {
     if (UI_MainMenu_Pages_ScrollView* view = ScrollView.get()) view->SetScrollEnabled(enabled);
 }
 
+void UI_MainMenu_Pages::SetMenuSwipingEnabled(bool enabled) {
+    UI_MainMenu* menu = UI_MainMenu::Instance();
+    if (UI_MainMenu_Pages* pages = menu ? menu->Pages.get() : nullptr) pages->SetSwipingEnabled(enabled);
+    else m_swipeEnabled = enabled;
+}
+
 void UI_MainMenu_Pages::OnEnable() {
     Ref<UI_MainMenu_Pages> self(this);
     m_swipe = ScopedSubscription<SwipeDirection>(SwipeRecognition::OnSwipe, [self](SwipeDirection d) {

@@ -30,6 +30,8 @@ public:
     // Shows m_pages[index]; an index outside the pages is refused.
     void SetActivePage(int index);
     void SetSwipingEnabled(bool enabled);
+    // The menu's pager's SetSwipingEnabled; without a menu only the flag.
+    static void SetMenuSwipingEnabled(bool enabled);
     const std::vector<engine::Ref<UI_MainMenu_Page>>& PageList() const { return m_pages; }
     UI_MainMenu_TabButtons* TabButtons() const;
 

@@ -28,9 +28,7 @@ void UI_MainMenu_TabButton::Reflect(TypeBuilder<UI_MainMenu_TabButton>& t) {
 ENGINE_REGISTER(UI_MainMenu_TabButton);
 
 namespace {
-void Show(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->SetActive(on);
-}
+using uianim::Show;
 UI_MainMenu_Pages* Pager() {
     UI_MainMenu* menu = UI_MainMenu::Instance();
     return menu ? menu->Pages.get() : nullptr;

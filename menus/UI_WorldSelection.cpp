@@ -20,15 +20,8 @@
 using namespace engine;
 
 namespace {
-void Show(const Ref<GameObject>& g, bool on) {
-    if (GameObject* o = g.get()) o->SetActive(on);
-}
+using uianim::Show;
 std::string WorldTitle(const ::World* world) { return std::to_string(world->Index()) + ". " + world->Name(); }
-void SetSwiping(bool enabled) {
-    UI_MainMenu* menu = UI_MainMenu::Instance();
-    if (UI_MainMenu_Pages* pages = menu ? menu->Pages.get() : nullptr) pages->SetSwipingEnabled(enabled);
-    else UI_MainMenu_Pages::m_swipeEnabled = enabled;
-}
 }  // namespace
 
 // ---------------------------------------------------------------- card
@@ -128,7 +121,7 @@ void UI_WorldSelection::OnDisable() {
 
 void UI_WorldSelection::Open() {
     Opened = true;
-    SetSwiping(false);
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(false);
     Show(m_content, true);
     Ref<UI_WorldSelection> self(this);
     m_backKey = ScopedSubscription<AndroidBackButton*>(AndroidBackButton::BackButtonPressed, [self](AndroidBackButton*) {
@@ -154,7 +147,7 @@ Routine UI_WorldSelection::CentreCurrentWorld() {
 
 void UI_WorldSelection::Close() {
     Opened = false;
-    SetSwiping(true);
+    UI_MainMenu_Pages::SetMenuSwipingEnabled(true);
     m_backKey.Reset();
     StopRoutine(m_centre);
     Show(m_content, false);

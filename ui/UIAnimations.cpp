@@ -74,4 +74,12 @@ AudioSource* PlayGenericSFX(AudioClipData GenericSFX::*which, bool forcePlay) {
     return audio->PlaySFX(sounds->*which, forcePlay);
 }
 
+void Show(engine::GameObject* object, bool on) {
+    if (object) object->SetActive(on);
+}
+
+void Show(engine::Transform* transform, bool on) {
+    if (transform) transform->gameObject()->SetActive(on);
+}
+
 }  // namespace uianim

@@ -32,6 +32,11 @@ engine::Routine StepStateByHand(engine::Ref<engine::Animation> animator, std::st
 // runtime sprite (nothing is drawn). An empty name leaves the image cleared.
 void SetSprite(engine::Image* image, const std::string& name);
 
+// Switches the object on or off; nothing without one.
+void Show(engine::GameObject* object, bool on);
+// Switches the transform's object on or off; nothing without one.
+void Show(engine::Transform* transform, bool on);
+
 // Plays one of the scene's named sounds; null without an audio manager, a sound table or a clip.
 engine::AudioSource* PlayGenericSFX(AudioClipData GenericSFX::*which, bool forcePlay);
 

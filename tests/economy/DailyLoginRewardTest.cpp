@@ -69,6 +69,7 @@ TEST_F(DailyLoginRewardTest, TheFirstDayUnlocksAtTheFirstFourOClockAfterTheFirst
         SetLocal(0, 10.0, zone);
         ASSERT_TRUE(manager->InitializeDate());
         EXPECT_EQ(Manager::DayIndex, 0) << zone;
+        EXPECT_EQ(Manager::TimeSpanToNextRewardTime.count(), 18 * kHour) << "the first run counts down from itself";
         SetLocal(0, 23.0, zone);
         manager->InitializeDate();
         EXPECT_EQ(Manager::DayIndex, 0) << zone;

@@ -1,9 +1,11 @@
-// The hero and perks pages driven by taps after a real start-up against the
-// local services: an upgrade, an accessory equipped, a hero bought and a perk
-// bought all hold after the process restarts against the same services.
+// The hero, perks and store pages driven by taps after a real start-up against
+// the local services: an upgrade, an accessory equipped, a hero bought and a
+// perk bought all hold after the process restarts against the same services,
+// and so does a loot box bought with gems when the process stops during its reveal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "foundation/SaveGeneric.h"
 #include "framework/backend/PFManager.h"
 #include "framework/backend/PFPlayerData.h"
+#include "framework/backend/PFPlayerInventory.h"
 #include "hero/PlayerCharacterLibrary.h"
 #include "hero/PlayerCharacterMaster.h"
 #include "menus/Popup_ItemCard.h"
@@ -30,7 +33,10 @@
 #include "menus/UI_InitScene.h"
 #include "menus/UI_MainMenu.h"
 #include "menus/UI_MainMenu_Page_Hero.h"
+#include "menus/UI_LootBoxDisplay.h"
+#include "menus/UI_LootBoxSequence.h"
 #include "menus/UI_MainMenu_Page_Perks.h"
+#include "menus/UI_MainMenu_Page_Store.h"
 #include "platform/backend/BackendClient.h"
 #include "support/EngineTest.h"
 #include "support/ServicesFixture.h"
@@ -92,8 +98,11 @@ protected:
         GameObject* heroPage = engine::World::Instantiate(Resources::Load<GameObject>("Templates/UI/MainMenu/Page_Hero"), root->transform());
         perksPage = engine::World::Instantiate(Resources::Load<GameObject>("Templates/UI/MainMenu/Page_Perks"), root->transform());
         perksPage->SetActive(false);  // one page on screen at a time
+        storePage = engine::World::Instantiate(Resources::Load<GameObject>("Templates/UI/MainMenu/Page_Store"), root->transform());
+        storePage->SetActive(false);
         menu->PageHero = heroPage->GetComponent<UI_MainMenu_Page_Hero>();
         menu->PagePerks = perksPage->GetComponent<UI_MainMenu_Page_Perks>();
+        menu->PageStore = storePage->GetComponent<UI_MainMenu_Page_Store>();
         root->SetActive(true);
         PumpFrames(3);
     }
@@ -121,8 +130,24 @@ protected:
 
     testsupport::TempDataDir data;
     testsupport::ServicesInstance services;
+    // Waits until every change of the inventory reached the services.
+    static bool UntilUploaded() {
+        return PumpUntil([] {
+            return PlayFab::PFPlayerData::PendingKeys() == 0 && PlayFab::PFPlayerInventory::PendingChanges() == 0;
+        });
+    }
+    // Every owned count but the gems, by item ID.
+    static std::map<std::string, int> OwnedButGems() {
+        std::map<std::string, int> owned;
+        for (const ItemData& d : PlayerInventory::GetAllOwnedItems())
+            if (d.Item && d.Item.get() != Items::Generic()->Gem.get())
+                owned[d.Item->ID()] = PlayerInventory::GetItemCount(d.Item.get());
+        return owned;
+    }
+
     UI_MainMenu* menu = nullptr;
     GameObject* perksPage = nullptr;
+    GameObject* storePage = nullptr;
 };
 
 TEST_F(MenuItemsFlow, UpgradeEquipHeroAndPerkHoldAfterARestart) {
@@ -196,6 +221,44 @@ TEST_F(MenuItemsFlow, UpgradeEquipHeroAndPerkHoldAfterARestart) {
     perkLevels = 0;
     for (const auto& p : PerkLibrary::Instance()->Perks) perkLevels += p->Level();
     EXPECT_EQ(perkLevels, 1);
+}
+
+TEST_F(MenuItemsFlow, ALootBoxBoughtWithGemsIsOwnedOnceWhenTheProcessStopsDuringItsReveal) {
+    Boot();
+    PlayerInventory::AddItems({ItemData(Items::Generic()->Gem.get(), 100)}, PlayerInventory::EVENT::receive_as_reward,
+                              PlayerInventory::MOVEMENT_REASON_NAME::menu_daily_reward);
+    ASSERT_TRUE(UntilUploaded());
+    PlaceMenu();
+    menu->PageHero->gameObject()->SetActive(false);
+    storePage->SetActive(true);
+    PumpFrames(3);
+    std::map<std::string, int> expected = OwnedButGems();
+
+    UI_LootBoxDisplay* silver = nullptr;
+    for (const auto& d : menu->PageStore->LootBoxDisplays())
+        if (d && d->ID == "Chest_Silver") silver = d.get();
+    ASSERT_TRUE(silver);
+    TapOn(silver->GetComponentInChildren<Button_Purchase>(true));
+    EXPECT_EQ(PlayerInventory::GetItemCount(Items::Generic()->Gem.get()), 40);
+
+    // The reveal of the first prize waits for a tap; the process stops there.
+    auto* sequence = UI_Generic::Instance()->GetComponentInChildren<UI_LootBoxSequence>(true);
+    ASSERT_TRUE(sequence && sequence->Opening());
+    ASSERT_TRUE(PumpUntil([&] { return !sequence->ReceivedItems().empty(); }));
+    for (const ItemData& line : sequence->LootBox().PrizeList())
+        if (line.Item && line.Quantity > 0) expected[line.Item->ID()] += line.Quantity;
+    ASSERT_TRUE(UntilUploaded());
+    ASSERT_TRUE(sequence->Opening());
+    ASSERT_EQ(sequence->LootIndex(), 0) << "still in the middle of the reveal";
+    ASSERT_EQ(OwnedButGems(), expected) << "granted at payment";
+
+    RestartProcess();
+    Boot();
+    EXPECT_EQ(PlayerInventory::GetItemCount(Items::Generic()->Gem.get()), 40);
+    EXPECT_EQ(OwnedButGems(), expected) << "the prize is owned exactly once";
+    PlaceMenu();
+    PumpFrames(30);
+    EXPECT_EQ(OwnedButGems(), expected) << "nothing is granted again at the next start";
 }
 
 }  // namespace

@@ -103,6 +103,39 @@ TEST_F(MainMenuFixture, ChangingThePageClosesTheMenusTopPopup) {
     EXPECT_EQ(ActiveIndex(), 0);
 }
 
+TEST_F(MainMenuFixture, TheStoresListHandsHorizontalDragsToThePagerAndScrollsVertically) {
+    auto* store = menu->PageStore.get();
+    ASSERT_TRUE(store && store->List());
+    EXPECT_EQ(store->List()->ParentScrollRect(), pages->ScrollView->ScrollRect.get());
+    pages->SetActivePage(0);
+    Settle();
+    ASSERT_NEAR(PagerPosition(), 0.f, 1e-3f);
+
+    // A slow drag to the left across the list moves the pager under the finger.
+    Vector2 at(540.f, 960.f);
+    UITestDriver::Press(at);
+    for (int i = 0; i < 12; ++i) UITestDriver::MoveTo(at += Vector2(-25.f, 0.f));
+    EXPECT_TRUE(store->List()->RoutesToParent());
+    EXPECT_GT(PagerPosition(), 0.01f);
+    UITestDriver::Release(at);
+    Settle();
+    EXPECT_FALSE(store->List()->RoutesToParent());
+
+    // A vertical drag scrolls the list and leaves the pager where it is.
+    pages->SetActivePage(0);
+    Settle();
+    const float before = store->List()->verticalNormalizedPosition();
+    at = Vector2(540.f, 960.f);
+    UITestDriver::Press(at);
+    for (int i = 0; i < 12; ++i) UITestDriver::MoveTo(at += Vector2(0.f, 25.f));
+    EXPECT_FALSE(store->List()->RoutesToParent());
+    EXPECT_NE(store->List()->verticalNormalizedPosition(), before);
+    EXPECT_NEAR(PagerPosition(), 0.f, 1e-3f);
+    UITestDriver::Release(at);
+    Settle();
+    EXPECT_EQ(ActiveIndex(), 0);
+}
+
 // ---------------------------------------------------------------- tab bar
 
 TEST_F(MainMenuFixture, TabsTakeTheWidthOfTheirStateAndATapShowsTheirPage) {

@@ -20,6 +20,9 @@
 #include "menus/Popup_DailyLoginReward.h"
 #include "menus/Popup_LoadPreviousGame.h"
 #include "menus/Popup_WorldUnlocked.h"
+#include "menus/UI_DailyRewardDisplay.h"
+#include "menus/UI_ItemQuantityDisplay.h"
+#include "menus/UI_MainMenu_Pages.h"
 #include "menus/UI_LootBoxSequence.h"
 #include "ShippedEconomyTest.h"
 #include "support/TempDataDir.h"
@@ -41,6 +44,7 @@ protected:
         Player::Step();
     }
     void TearDown() override {
+        UI_MainMenu_Pages::m_swipeEnabled = true;  // an opening left running switched it off
         WorldManager::m_worlds.clear();
         WorldManager::m_allWorlds.clear();
         ShippedEconomyTest::TearDown();
@@ -55,6 +59,14 @@ protected:
         WorldManager::m_allWorlds.emplace_back(w);
         WorldManager::m_worlds.emplace_back(w);
         return w;
+    }
+    // Runs frames until a prize's reveal clip plays.
+    static bool PumpUntilPlaying(UI_LootBoxSequence* sequence) {
+        for (int i = 0; i < 600; ++i) {
+            if (sequence->ItemAnimator() && sequence->ItemAnimator()->isPlaying()) return true;
+            Player::Step();
+        }
+        return false;
     }
     UI_Generic* overlay = nullptr;
 };
@@ -143,6 +155,40 @@ TEST_F(OverlayRewardPopupsTest, ATapRecordedBeforeARevealSkipsItsClipAtOnce) {
     sequence->OnTap();
     Player::RunFrames(2);
     EXPECT_EQ(sequence->LootIndex(), 1);
+}
+
+TEST_F(OverlayRewardPopupsTest, TheCopiesBarCountsUpFromTheCopiesOwnedBeforeThePaymentAndThePagerStaysStill) {
+    Item* bow = Items::GetItemWithID("Weapon_Bow");
+    Give(bow, 1);
+    LootBoxData box;
+    box.ID = "Chest_Silver";
+    box.Prize.Gear = {{bow->GetComponent<ItemGear>(), 3, TIER::Low}};
+    box.GrantLoot();
+    ASSERT_EQ(Count(bow), 4);
+    const std::string required = "/" + std::to_string(MetaData::ItemUpgradeCountRequirement(1));
+
+    UI_MainMenu_Pages::m_swipeEnabled = true;
+    auto* sequence = Find<UI_LootBoxSequence>();
+    ASSERT_TRUE(overlay->OnLootBoxReceived(box));
+    EXPECT_FALSE(UI_MainMenu_Pages::m_swipeEnabled) << "no swiping from the start of the opening";
+    UI_ItemQuantityDisplay* bar = sequence->CopiesBar();
+    ASSERT_TRUE(bar);
+    Text* count = bar->GetComponentInChildren<Text>(true);
+    ASSERT_TRUE(PumpUntilPlaying(sequence));
+    EXPECT_TRUE(bar->gameObject()->activeInHierarchy());
+    EXPECT_EQ(count->text(), "1" + required) << "the count owned before the payment";
+    sequence->OnTap();  // ends the clip; the bar counts up
+    Player::RunFrames(60);
+    EXPECT_EQ(count->text(), "4" + required);
+    EXPECT_FALSE(bar->Animating());
+
+    sequence->OnTap();
+    Player::RunFrames(10);
+    EXPECT_FALSE(UI_MainMenu_Pages::m_swipeEnabled) << "still off on the summary";
+    sequence->OnCollect();
+    EXPECT_TRUE(UI_MainMenu_Pages::m_swipeEnabled);
+    Player::RunFrames(60);
+    EXPECT_EQ(Count(bow), 4);
 }
 
 TEST_F(OverlayRewardPopupsTest, WorldUnlockGrantsTheLevelsGearOncePerUnlockAndLocksTheBackKey) {
@@ -241,14 +287,28 @@ TEST_F(OverlayRewardPopupsTest, TheCalendarPopupShowsTheWeekAndOnlyTheClaimWhile
     EXPECT_FALSE(content->Find("ButtonClose")->gameObject()->activeSelf());
     EXPECT_FALSE(content->Find("ComeBackTomorrow")->gameObject()->activeSelf());
     EXPECT_GE(opened, 1);
+    // Each tile shows its day; only today's (day 1) claims.
+    std::vector<UI_DailyRewardDisplay*> tiles = content->Find("SmallRewards")->GetComponentsInChildren<UI_DailyRewardDisplay>(true);
+    ASSERT_EQ(tiles.size(), 6u);
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        EXPECT_EQ(tiles[i]->GetComponentInChildren<Text>(true)->text(), "DAY " + std::to_string(i + 1)) << i;
+        EXPECT_EQ(tiles[i]->IsClaimable(), i == 0) << i;
+    }
+    EXPECT_TRUE(tiles[0]->transform()->Find("ClaimNow")->gameObject()->activeSelf());
+    EXPECT_FALSE(tiles[1]->transform()->Find("ClaimNow")->gameObject()->activeSelf());
+    EXPECT_TRUE(tiles[1]->transform()->Find("Locked")->gameObject()->activeSelf());
 
-    popup->ClaimReward();
+    tiles[0]->OnPress();  // today's tile claims
     Player::RunFrames(60);
     EXPECT_FALSE(popup->IsOpen());
     EXPECT_EQ(PlayerInventory::GetItemCount(Items::GetItemWithID("Currency_Coin")), 500);
     EXPECT_FALSE(content->Find("ButtonClaim")->gameObject()->activeSelf());
     EXPECT_TRUE(content->Find("ButtonClose")->gameObject()->activeSelf());
     EXPECT_GE(popup->SecondsUntilNextReward(), 0.f) << "the countdown stops at 0";
+    tiles = content->Find("SmallRewards")->GetComponentsInChildren<UI_DailyRewardDisplay>(true);
+    ASSERT_FALSE(tiles.empty());
+    EXPECT_TRUE(tiles[0]->transform()->Find("Claimed")->gameObject()->activeSelf()) << "rebuilt after the claim";
+    EXPECT_FALSE(tiles[0]->IsClaimable());
     Manager::ResetState();
 }
 
