@@ -13,6 +13,7 @@
 #include "economy/PlayerInventory.h"
 #include "economy/WeaponMod.h"
 #include "economy/WeaponModLibrary.h"
+#include "engine/Input.h"
 #include "engine/UITestDriver.h"
 #include "foundation/MetaData.h"
 #include "foundation/RandomUtils.h"
@@ -23,8 +24,10 @@
 #include "hero/UserInput.h"
 #include "menus/TutorialManager.h"
 #include "support/TempDataDir.h"
+#include "ui/Cheats.h"
 #include "ui/Popup_Offers.h"
 #include "ui/Popup_WeaponMod.h"
+#include "ui/UI_Debug.h"
 
 using namespace engine;
 
@@ -163,6 +166,29 @@ TEST_F(Offers, TheSalesmanSellsTwoCopiesThatReachTheInventoryOnceAndAreListedAsG
     Loot::GrantLoot();  // the run's end
     EXPECT_EQ(Owned(item), before + 2);
     EXPECT_EQ(Owned(Items::Generic()->Gem.get()), 0);
+}
+
+// ---- cheats ----
+
+TEST_F(Offers, CheatKeysAAndSOpenTheHealerAndTheSalesmanOnTheInLevelStack) {
+    UI_Debug::SetDebugRun(true);
+    GameObject::Create("Cheats")->AddComponent<Cheats>();
+    Player::Step();
+    struct Case {
+        KeyCode key;
+        Popup* popup;
+    };
+    for (const Case& c : {Case{KeyCode::A, ui->Popup_Medic()}, Case{KeyCode::S, ui->Popup_Salesman()}}) {
+        SCOPED_TRACE(c.popup->gameObject()->name());
+        Input::InjectKeyPress(c.key);
+        Player::Step();
+        FramesUntilIdle(ui->PopupManager());
+        ASSERT_EQ(ui->PopupManager()->Popups().size(), 1u);
+        EXPECT_EQ(ui->PopupManager()->Popups().back().get(), c.popup);
+        EXPECT_TRUE(c.popup->IsOpen());
+        ui->PopupManager()->CloseTopPopup();
+        EXPECT_TRUE(Closed(c.popup));
+    }
 }
 
 // ---- wizard ----
