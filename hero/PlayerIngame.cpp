@@ -3,6 +3,7 @@
 #include "combat/Character.h"
 #include "economy/Attributes.h"
 #include "economy/XPLevels.h"
+#include "foundation/Initializer.h"
 #include "hero/SkillManager.h"
 #include "hero/Skill_Confidence.h"
 #include "hero/Skill_ConfidenceHealer.h"
@@ -62,7 +63,10 @@ void PlayerIngame::OnDestroy() {
 
 void PlayerIngame::Initialize() {
     Destroyable::Initialize(::Team::Ally, 0.f);
-    if (!m_movementController) m_movementController = gameObject()->AddComponent<PlayerIngameMovementDefault>();
+    if (!m_movementController) {
+        if (Initializer::DebugFreeMovement) m_movementController = gameObject()->AddComponent<PlayerIngameMovementWASD>();
+        else m_movementController = gameObject()->AddComponent<PlayerIngameMovementDefault>();
+    }
     InstantiateCharacter();
     if (!Save::LevelInProgress::SaveData) Health = MaxHealth = Attributes::MaxHP;
     if (UI_HealthBarManager* bars = UI_HealthBarManager::Instance()) bars->OnDestroyableBecameActive(this);

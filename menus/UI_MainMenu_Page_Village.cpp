@@ -3,10 +3,12 @@
 #include "economy/Progress.h"
 #include "engine/Canvas.h"
 #include "foundation/MetaData.h"
-#include "foundation/Placeholder.h"
 #include "menus/MainMenu_VillageManager.h"
+#include "menus/UI_MainMenu.h"
+#include "menus/UI_MainMenu_TabButtons.h"
 #include "menus/UI_VillagerSpeechBubble.h"
 #include "menus/Villager.h"
+#include "ui/PopupManager.h"
 
 using namespace engine;
 
@@ -63,11 +65,25 @@ void UI_MainMenu_Page_Village::Update() {
 }
 
 void UI_MainMenu_Page_Village::OpenGauntletView() {
+    m_gauntletViewOpen = true;
     OnContextMenuOpened();
-    placeholder::NotBuilt("UI_MainMenu::OpenGauntletView");
+    Ref<UI_MainMenu_Page_Village> self(this);
+    UI_MainMenu_TabButtons::SetBackButtonAction([self] {
+        if (UI_MainMenu_Page_Village* p = self.get()) p->CloseGauntletView();
+    });
+    if (UI_MainMenu* menu = UI_MainMenu::Instance()) menu->OpenGauntletView();
 }
 
 void UI_MainMenu_Page_Village::CloseGauntletView() {
+    m_gauntletViewOpen = false;
     OnContextMenuClosed();
-    placeholder::NotBuilt("UI_MainMenu: close the top popup of the menu's stack");
+    if (UI_MainMenu* menu = UI_MainMenu::Instance())
+        if (::PopupManager* stack = menu->PopupManager.get()) stack->CloseTopPopup();
+}
+
+void UI_MainMenu_Page_Village::OnTabButtonPressed() {
+    if (!m_gauntletViewOpen) return;
+    // The pager has closed the view itself.
+    m_gauntletViewOpen = false;
+    OnContextMenuClosed();
 }

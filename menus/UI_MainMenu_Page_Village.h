@@ -19,8 +19,11 @@ public:
     void Update() override;
 
     void OnVillagerTapped(Villager* villager);
+    // The gauntlet view on the menu's stack; the active tab becomes its back button.
     void OpenGauntletView();
     void CloseGauntletView();
+    // A page change closes the menu's top popup; an open gauntlet view drops its back action with it.
+    void OnTabButtonPressed() override;
 
     UI_VillagerSpeechBubble* SpeechBubble() const;
     Villager* ActiveVillager() const;
@@ -36,4 +39,5 @@ private:
     engine::Ref<UI_VillagerSpeechBubble> m_speechBubble;
     engine::Ref<Villager> m_activeVillager;
     float m_speechBubbleYOffset = 0.f;
+    bool m_gauntletViewOpen = false;
 };

@@ -3,6 +3,7 @@
 #include "engine/Graphic.h"
 #include "engine/Input.h"
 #include "engine/Time.h"
+#include "menus/MainMenu_VillageManager.h"
 #include "menus/UI_MainMenu_Page.h"
 #include "menus/UI_MainMenu_Pages.h"
 
@@ -35,6 +36,10 @@ float UI_MainMenu_Pages_ScrollView::Position() const {
 
 void UI_MainMenu_Pages_ScrollView::LateUpdate() {
     engine::ScrollRect* view = ScrollRect.get();
-    if (!view || Input::GetMouseButton(0)) return;
-    view->set_horizontalNormalizedPosition(Mathf::Lerp(view->horizontalNormalizedPosition(), m_targetPos, Time::deltaTime() * m_damping));
+    if (!view) return;
+    if (!Input::GetMouseButton(0))
+        view->set_horizontalNormalizedPosition(Mathf::Lerp(view->horizontalNormalizedPosition(), m_targetPos, Time::deltaTime() * m_damping));
+    // Held or not, the village camera moves with the pages.
+    if (MainMenu_VillageManager* village = MainMenu_VillageManager::Instance())
+        village->SetNormalizedPosition(view->horizontalNormalizedPosition());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The pager's scroll view: while the pointer is up it eases the engine scroll
 // view toward the active page (0 = first page, 1 = last page); while held the
-// view follows the finger. Hands the pager its pages when it starts.
+// view follows the finger. Either way it hands the menu village the position.
+// Hands the pager its pages when it starts.
 #include "engine/Reflection.h"
 #include "engine/ScrollRect.h"
 

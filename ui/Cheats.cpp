@@ -15,19 +15,28 @@
 #include "engine/Physics.h"
 #include "engine/Time.h"
 #include "foundation/GenericGameEvents.h"
-#include "foundation/Placeholder.h"
 #include "foundation/SaveLevelInProgress.h"
 #include "foundation/SceneController.h"
 #include "foundation/TimeManager.h"
 #include "hero/PlayerIngame.h"
 #include "ui/PopupManager.h"
 #include "ui/UI_Debug.h"
+#include "ui/UI_Ingame.h"
 #include "ui/UI_ItemDisplayIngameManager.h"
 
 using engine::Input;
 using engine::KeyCode;
 
 ENGINE_REGISTER(Cheats);
+
+namespace {
+// On the in-level stack, not forced.
+void OpenInLevel(Popup* popup) {
+    UI_Ingame* ui = UI_Ingame::Instance();
+    PopupManager* stack = ui ? ui->PopupManager() : nullptr;
+    if (stack && popup) stack->OpenPopup(popup, false, false);
+}
+}  // namespace
 
 void Cheats::Awake() { UI_Debug::KeepInThisRun(this); }
 
@@ -73,8 +82,10 @@ void Cheats::Update() {
             Loot::AddItem(gear.front());
         }
     }
-    if (Input::GetKeyDown(KeyCode::A)) placeholder::NotBuilt("Cheats: the healer popup of the in-level stack");
-    if (Input::GetKeyDown(KeyCode::S)) placeholder::NotBuilt("Cheats: the salesman popup of the in-level stack");
+    if (Input::GetKeyDown(KeyCode::A))
+        if (UI_Ingame* ui = UI_Ingame::Instance()) OpenInLevel(ui->Popup_Medic());
+    if (Input::GetKeyDown(KeyCode::S))
+        if (UI_Ingame* ui = UI_Ingame::Instance()) OpenInLevel(ui->Popup_Salesman());
     if (Input::GetKeyDown(KeyCode::E)) {
         if (GenericItems* g = Items::Generic())
             PlayerInventory::AddItems(ItemData(g->Energy.get(), 100), PlayerInventory::EVENT::debug,

@@ -7,7 +7,6 @@
 #include "economy/WeaponModLibrary.h"
 #include "engine/Scene.h"
 #include "foundation/Initializer.h"
-#include "foundation/Placeholder.h"
 #include "foundation/SceneController.h"
 #include "levels/BattleArena.h"
 #include "levels/BattleArenaLibrary.h"
@@ -88,7 +87,7 @@ Routine DEBUG_GameSceneInitializer::StartSequence() {
     }
     debugstart::PrepareGameArea();
     DifficultyManager::StartRoomIndex = m_roomIndex;
-    if (m_freeMovementMode) placeholder::NotBuilt("Initializer::DebugFreeMovement");
+    Initializer::DebugFreeMovement = m_freeMovementMode;
     SceneController::LoadScene("Game");
     DebugGearSet* gear = m_gearSet.get();
     if (!gear) co_return;

@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "ads_analytics/AdManager.h"
+#include "economy/DailyLoginRewardManager.h"
 #include "economy/Item.h"
 #include "economy/Items.h"
 #include "economy/PlayerGear.h"
@@ -10,7 +11,6 @@
 #include "economy/Progress.h"
 #include "engine/Log.h"
 #include "foundation/GameManager.h"
-#include "foundation/Placeholder.h"
 #include "foundation/SaveGeneric.h"
 #include "foundation/SceneController.h"
 #include "framework/backend/PFPlayerData.h"
@@ -123,7 +123,8 @@ void Popup_Debug::SetPredeterminedGearIndex() {
 void Popup_Debug::SetLoginRewardIndex() {
     const std::optional<int> day = ReadWholeNumber(m_textLoginRewardIndex.get());
     if (!day) return;
-    placeholder::NotBuilt("DailyLoginRewardManager::SetOverrideDayIndex");
+    if (DailyLoginRewardManager* calendar = DailyLoginRewardManager::Instance()) calendar->SetOverrideDayIndex(*day);
+    else DailyLoginRewardManager::OverrideDayIndex = *day;
     SceneController::Restart();
 }
 

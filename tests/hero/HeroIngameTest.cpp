@@ -15,6 +15,7 @@
 #include "engine/Routine.h"
 #include "engine/Time.h"
 #include "foundation/GameManager.h"
+#include "foundation/Initializer.h"
 #include "foundation/Layers.h"
 #include "hero/IngameCamera.h"
 #include "combat/QuestBoss.h"
@@ -299,6 +300,21 @@ TEST_F(CameraTest, AShakeOffsetsTheCameraAndFadesOutAPausedOneStopsAfterOneStep)
 }
 
 // ---- damage intake and movement ----
+
+TEST_F(HeroTest, TheDebugFreeMovementSwitchGivesTheHeroTheFreeFlyController) {
+    for (const bool free : {false, true}) {
+        SCOPED_TRACE(free ? "free movement" : "joystick");
+        Initializer::DebugFreeMovement = free;
+        GameObject* g = GameObject::Create("Hero");
+        g->AddComponent<engine::Rigidbody>();
+        g->AddComponent<PlayerIngame>()->Initialize();
+        EXPECT_EQ(g->GetComponent<PlayerIngameMovementWASD>() != nullptr, free);
+        EXPECT_EQ(g->GetComponent<PlayerIngameMovementDefault>() != nullptr, !free);
+        engine::World::Destroy(g);
+        Player::Step();
+    }
+    Initializer::DebugFreeMovement = false;
+}
 
 class HeroDamageTest : public HeroTest {
 protected:

@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "foundation/MusicPlayer.h"
+#include "hero/PlayerCharacterMenu.h"
 #include "menus/LoadingScreen.h"
 #include "menus/Popup_EnergyRefill.h"
 #include "menus/UI_LevelList.h"
@@ -385,5 +387,26 @@ protected:
 };
 
 TEST_F(MenuStart, EmptiesTheRunsLootBag) { EXPECT_TRUE(Loot::Current.empty()); }
+
+class MenuWithMusic : public MainMenuFixture {
+protected:
+    void BeforeMenu() override {
+        for (const char* path : {"Templates/Audio/MusicPlayer", "Templates/Managers/PlayerCharacterLibrary"})
+            engine::World::Instantiate(Resources::Load<GameObject>(path));
+    }
+};
+
+TEST_F(MenuWithMusic, PlaysTheMenuMusicAndTheHeroModelsIdle) {
+    ASSERT_TRUE(MusicPlayer::Instance());
+    ASSERT_TRUE(MusicPlayer::Instance()->CurrentClip());
+    EXPECT_EQ(MusicPlayer::Instance()->CurrentClip()->name(), "Music_Menu");
+    Settle(30);
+    auto* model = engine::World::FindObjectOfType<PlayerCharacterMenu>();
+    ASSERT_TRUE(model);
+    Animation* animation = model->GetComponent<Animation>();
+    ASSERT_TRUE(animation);
+    EXPECT_TRUE(animation->GetClip("Hero_Idle_Menu"));
+    EXPECT_TRUE(animation->IsPlaying("Hero_Idle_Menu"));
+}
 
 }  // namespace

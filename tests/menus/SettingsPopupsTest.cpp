@@ -169,8 +169,16 @@ TEST_F(SettingsPopupsTest, NewsOpenedTwiceListsEachItemOnceAndMarksThemRead) {
         Stack()->CloseTopPopup();
         Frames(60);
     }
-    EXPECT_EQ(list->childCount(), 2);
+    ASSERT_EQ(list->childCount(), 2);
     EXPECT_FALSE(PlayFab::PFNews::UnreadNewsAvailable());
+    // Each entry shows its own item, in the order fetched.
+    const char* titles[] = {"First", "Second"};
+    const char* bodies[] = {"Body 1", "Body 2"};
+    for (int i = 0; i < 2; ++i) {
+        Transform* entry = list->GetChild(i);
+        EXPECT_EQ(entry->Find("Topic")->GetComponent<Text>()->text(), titles[i]);
+        EXPECT_EQ(entry->Find("Body")->GetComponent<Text>()->text(), bodies[i]);
+    }
 }
 
 }  // namespace

@@ -10,12 +10,15 @@
 #include "engine/Time.h"
 #include "foundation/MetaData.h"
 #include "foundation/SaveGeneric.h"
+#include "MainMenuFixture.h"
 #include "menus/MainMenu_VillageManager.h"
+#include "menus/Popup_GauntletView.h"
 #include "menus/UI_MainMenu_Page_Village.h"
 #include "menus/UI_VillagerSpeechBubble.h"
 #include "menus/Villager.h"
 #include "support/EngineTest.h"
 #include "support/TempDataDir.h"
+#include "ui/PopupManager.h"
 
 namespace {
 
@@ -160,6 +163,78 @@ TEST_F(VillageTest, ATappedVillagerTurnsToTheCameraThenIdlesAgain) {
     EXPECT_GT(glm::dot(glm::normalize(Vector3(facing.x, 0, facing.z)), glm::normalize(toCamera)), 0.999f);
     Seconds(1.6f);
     EXPECT_FALSE(v->Greeting());
+}
+
+// ---- the village in the shipped menu ----
+
+class MenuVillage : public menutest::MainMenuFixture {
+protected:
+    void BeforeMenu() override { Save::Generic::Set<int>("VillagersSaved", 20); }
+    UI_MainMenu_Page_Village* VillagePage() const { return menu->PageVillage.get(); }
+};
+
+TEST_F(MenuVillage, TheVillageFollowsThePagerAndShowsOnlyOnItsRightHalf) {
+    MainMenu_VillageManager* village = MainMenu_VillageManager::Instance();
+    ASSERT_TRUE(village);
+    EXPECT_EQ(village->VillagerCount(), MainMenu_VillageManager::MaxVillagers);
+    EXPECT_EQ(VillagePage()->transform()->Find("VillagerCount")->GetComponent<Text>()->text(), "20");
+    Transform* parent = village->Camera->transform()->parent();
+    // Where the template puts the camera parent: the start, at the pager's last page.
+    const float startX = Resources::Load<GameObject>("Templates/MainMenu/Village")->transform()->Find("CameraParent")->position().x;
+    Settle();
+    // The adventure page, the middle of the pager: the camera is off, half its travel away.
+    EXPECT_NEAR(PagerPosition(), 0.5f, 1e-3f);
+    EXPECT_FALSE(parent->gameObject()->activeSelf());
+    EXPECT_NEAR(parent->position().x, startX - 5.f, 1e-2f);
+    // The village page, the pager's last: the camera is on, at its start.
+    pages->SetActivePage(4);
+    Settle();
+    EXPECT_NEAR(PagerPosition(), 1.f, 1e-3f);
+    EXPECT_TRUE(parent->gameObject()->activeSelf());
+    EXPECT_NEAR(parent->position().x, startX, 1e-2f);
+    // Back to the first page: 10 units lower on x, off.
+    pages->SetActivePage(0);
+    Settle();
+    EXPECT_NEAR(parent->position().x, startX - 10.f, 1e-2f);
+    EXPECT_FALSE(parent->gameObject()->activeSelf());
+}
+
+TEST_F(MenuVillage, TheGauntletViewOpensOnTheMenusStackAndItsBackTabClosesIt) {
+    pages->SetActivePage(4);
+    Settle();
+    PopupManager* stack = menu->PopupManager.get();
+    Popup_GauntletView* view = menu->Popup_GauntletView.get();
+    ASSERT_TRUE(view);
+    const auto open = [&] {
+        ASSERT_TRUE(UITestDriver::Tap("Button_Gauntlet"));
+        Settle(60);
+        ASSERT_EQ(stack->Popups().size(), 1u);
+        EXPECT_EQ(stack->Popups().back().get(), view);
+        EXPECT_TRUE(view->IsOpen());
+        EXPECT_EQ(TabOf(4)->State(), UI_MainMenu_TabButton::STATE::BackButton);
+        EXPECT_TRUE(UI_MainMenu_TabButtons::HasBackButtonAction());
+    };
+    const auto closed = [&] {
+        Settle(60);
+        EXPECT_TRUE(stack->Popups().empty());
+        EXPECT_FALSE(view->IsOpen());
+        EXPECT_FALSE(UI_MainMenu_TabButtons::HasBackButtonAction());
+    };
+    // By its tab, which the view leaves uncovered.
+    open();
+    ASSERT_TRUE(UITestDriver::Tap("Tab_Village"));
+    closed();
+    EXPECT_EQ(TabOf(4)->State(), UI_MainMenu_TabButton::STATE::Active);
+    // By the back key.
+    open();
+    UITestDriver::PressKey(KeyCode::Escape);
+    closed();
+    // By another tab: the pager closes the view and no stale back action is left behind.
+    open();
+    ASSERT_TRUE(UITestDriver::Tap("Tab_Hero"));
+    closed();
+    EXPECT_EQ(ActiveIndex(), 1);
+    EXPECT_EQ(TabOf(4)->State(), UI_MainMenu_TabButton::STATE::Inactive);
 }
 
 }  // namespace

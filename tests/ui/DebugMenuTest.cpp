@@ -2,6 +2,7 @@
 // while the menu is open, the log tail, the scene list, the number fields and the keys.
 #include <gtest/gtest.h>
 
+#include "economy/DailyLoginRewardManager.h"
 #include "economy/EconomyFixture.h"
 #include "economy/Items.h"
 #include "economy/PlayerInventory.h"
@@ -151,6 +152,22 @@ TEST_F(DebugMenuTest, AGearCountThatIsNotAWholeNumberChangesNothing) {
     EXPECT_EQ(Popup_Debug::ReadWholeNumber(field).has_value(), false);
     field->set_text("12");
     EXPECT_EQ(Popup_Debug::ReadWholeNumber(field), 12);
+}
+
+TEST_F(DebugMenuTest, TheLoginRewardDayTakesTheTypedOverrideAndABadNumberChangesNothing) {
+    UI_Debug* debug = MakeOverlay();
+    auto* popup = debug->GetComponentInChildren<Popup_Debug>(true);
+    Text* field = debug->transform()->Find("Canvas/Popups/Popup_Debug/Content/MenuOnly/LoginRewardIndex")->GetComponent<Text>();
+    GameObject::Create("Calendar")->AddComponent<DailyLoginRewardManager>();
+    field->set_text("2x");
+    popup->SetLoginRewardIndex();
+    EXPECT_EQ(DailyLoginRewardManager::OverrideDayIndex, INT32_MIN);
+    field->set_text("5");
+    popup->SetLoginRewardIndex();
+    EXPECT_EQ(DailyLoginRewardManager::OverrideDayIndex, 5);
+    EXPECT_EQ(DailyLoginRewardManager::DayIndex, 5);
+    DailyLoginRewardManager::SetDayIndex(2);  // the calendar's own day gives way to the override
+    EXPECT_EQ(DailyLoginRewardManager::DayIndex, 5);
 }
 
 TEST_F(DebugMenuTest, CheatKeys) {

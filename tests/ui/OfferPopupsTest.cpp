@@ -13,6 +13,7 @@
 #include "economy/PlayerInventory.h"
 #include "economy/WeaponMod.h"
 #include "economy/WeaponModLibrary.h"
+#include "engine/Input.h"
 #include "engine/UITestDriver.h"
 #include "foundation/MetaData.h"
 #include "foundation/RandomUtils.h"
@@ -24,8 +25,10 @@
 #include "menus/TutorialManager.h"
 #include "menus/UI_ItemDisplay.h"
 #include "support/TempDataDir.h"
+#include "ui/Cheats.h"
 #include "ui/Popup_Offers.h"
 #include "ui/Popup_WeaponMod.h"
+#include "ui/UI_Debug.h"
 
 using namespace engine;
 
@@ -181,6 +184,29 @@ TEST_F(Offers, TheSalesmanSellsTwoCopiesThatReachTheInventoryOnceAndAreListedAsG
         else EXPECT_FALSE(tile->GrantedMarkShown());
     }
     EXPECT_EQ(tiles, (std::vector<std::pair<int, bool>>{{2, true}, {1, false}}));
+}
+
+// ---- cheats ----
+
+TEST_F(Offers, CheatKeysAAndSOpenTheHealerAndTheSalesmanOnTheInLevelStack) {
+    UI_Debug::SetDebugRun(true);
+    GameObject::Create("Cheats")->AddComponent<Cheats>();
+    Player::Step();
+    struct Case {
+        KeyCode key;
+        Popup* popup;
+    };
+    for (const Case& c : {Case{KeyCode::A, ui->Popup_Medic()}, Case{KeyCode::S, ui->Popup_Salesman()}}) {
+        SCOPED_TRACE(c.popup->gameObject()->name());
+        Input::InjectKeyPress(c.key);
+        Player::Step();
+        FramesUntilIdle(ui->PopupManager());
+        ASSERT_EQ(ui->PopupManager()->Popups().size(), 1u);
+        EXPECT_EQ(ui->PopupManager()->Popups().back().get(), c.popup);
+        EXPECT_TRUE(c.popup->IsOpen());
+        ui->PopupManager()->CloseTopPopup();
+        EXPECT_TRUE(Closed(c.popup));
+    }
 }
 
 // ---- wizard ----
