@@ -29,6 +29,7 @@
 #include "economy/Progress.h"
 #include "engine/Application.h"
 #include "foundation/SaveGeneric.h"
+#include "foundation/SaveRecords.h"
 #include "framework/QGenericGDPR.h"
 #include "menus/LoadingScreen.h"
 #include "menus/TutorialManager.h"
@@ -250,13 +251,18 @@ const char* ResultName(RoadSummary::Result result) {
         case RoadSummary::Result::Stalled: return "stopped by the watchdog";
         case RoadSummary::Result::LoadFailed: return "a scene did not load";
         case RoadSummary::Result::NoMenu: return "the menu has no play button";
+        case RoadSummary::Result::ClosedMidLevel: return "the game was closed in the middle of a level";
+        case RoadSummary::Result::MenuAfterRestart: return "back in the menu after the restart, the resume offer declined";
+        case RoadSummary::Result::NoResumeOffer: return "the restarted game offered no resume";
     }
     return "?";
 }
 
 namespace {
-// Frames the menu is left to settle before the play button is tapped.
-constexpr int kMenuSettleFrames = 30;
+// Frames the menu is left to open (its popups come 0.5 s after it opens) before the play button is tapped.
+constexpr int kMenuSettleFrames = 60;
+// Frames without a popup or a reveal before the menu counts as quiet.
+constexpr int kMenuQuietFrames = 30;
 // Frames the services get to receive the completion once the menu is back.
 constexpr int kUploadFrames = 600;
 constexpr const char* kPlayButton = "Button_Play";
@@ -274,6 +280,7 @@ int EnergyOwned() {
     const Item* energy = EnergyItem();
     return energy ? PlayerInventory::GetItemCount(energy) : 0;
 }
+bool ResumeRecordKept() { return Save::Generic::HasKey(Save::Keys::LevelInProgress); }
 }  // namespace
 
 RoadSummary PlayRoad(const RoadOptions& options) {
@@ -298,15 +305,84 @@ RoadSummary PlayRoad(const RoadOptions& options) {
     say(std::string("start-up done; launching ") +
         (Save::Generic::Get("TutorialFinished", false) ? "the menu" : "the tutorial"));
 
+    // The level the road plays to its end, then (on a fresh install) the one it leaves mid-way.
+    enum class Stage { FirstLevel, LevelToLeave };
+    Stage stage = Stage::FirstLevel;
     RunLog log(road.run, options.print);
     RunWatchdog watchdog(options.watchdogSeconds);
     std::string scene;
-    int menuFrames = 0;
-    bool played = false, tapped = false;
+    int menuFrames = 0, quietFrames = 0;
+    bool played = false, tapped = false, reported = false, guidanceSeen = false;
     int energyBefore = 0;
     std::map<const Item*, int> ownedBefore;
     const World* world = nullptr;
     const Level* level = nullptr;
+    RunSummary firstRun;
+
+    // The first level's outcome, once the menu is back after it.
+    auto report = [&] {
+        reported = true;
+        firstRun = road.run;
+        say("back in the menu");
+        road.lootInInventory = road.run.lootGranted;
+        const auto ownedAfter = OwnedItems();
+        for (const auto& [id, quantity] : road.run.loot) {
+            const Item* item = Items::GetItemWithID(id);
+            const auto before = ownedBefore.find(item);
+            const int had = before == ownedBefore.end() ? 0 : before->second;
+            const auto after = ownedAfter.find(item);
+            // Energy may be spent and refilled meanwhile; every other item only grows by the loot.
+            if (item != EnergyItem() && (after == ownedAfter.end() || after->second - had < quantity))
+                road.lootInInventory = false;
+        }
+        if (options.print) {
+            std::printf("road: loot");
+            if (road.run.loot.empty()) std::printf(" nothing");
+            for (const auto& [id, quantity] : road.run.loot) std::printf(" %s x%d", id.c_str(), quantity);
+            std::printf("\n");
+        }
+        road.completedLocally = world && level && Progress::IsLevelCompleted(world, level);
+        if (options.servicesValue && world && level) {
+            const std::string key = "LevelCompleted " + Progress::CompletionName(world, level);
+            for (int i = 0; i < kUploadFrames && !road.completedOnServices; ++i) {
+                const auto value = options.servicesValue(key);
+                road.completedOnServices = value && *value == "true";
+                if (!road.completedOnServices) {
+                    StepFrame();
+                    ++road.frames;
+                }
+            }
+        }
+        if (const Level* next = Progress::GetFurthestUnlockedLevel()) road.nextLevel = next->ID();
+        say(std::string("loot ") + (road.lootInInventory ? "in the inventory" : "NOT in the inventory") + ", level " +
+            road.levelPlayed + (road.completedLocally ? " completed locally" : " NOT completed locally") +
+            (options.servicesValue ? (road.completedOnServices ? " and on the services" : ", NOT on the services") : "") +
+            ", next level " + (road.nextLevel.empty() ? "none" : road.nextLevel));
+    };
+    auto firstResult = [&] {
+        return firstRun.result == RunSummary::Result::Completed ? RoadSummary::Result::MenuBack
+                                                                : RoadSummary::Result::LevelLost;
+    };
+    // Taps play: where the guidance finger points when it points at the play button, else by name.
+    auto tapPlay = [&]() -> bool {
+        energyBefore = EnergyOwned();
+        ownedBefore = OwnedItems();
+        std::string sequence;
+        const engine::GameObject* guided = ScriptedPlayer::GuidedElement(&sequence);
+        if (guided && guided->name() == kPlayButton) {
+            if (!player.TapElementNow(guided)) return false;
+            road.guidanceFollowed = true;
+            say("guidance " + sequence + " points at " + kPlayButton + "; following it");
+            say("play tapped");
+            return true;
+        }
+        if (guided && !guidanceSeen) say("guidance " + sequence + " points at " + guided->name() + "; left for later");
+        guidanceSeen = guided != nullptr;
+        if (!player.TapNamed(kPlayButton)) return false;
+        say("play tapped");
+        return true;
+    };
+
     for (; road.frames < options.maxFrames; ++road.frames) {
         if (!failedScene.empty()) {
             say("scene " + failedScene + " did not load");
@@ -318,15 +394,19 @@ RoadSummary PlayRoad(const RoadOptions& options) {
         const bool covered = LoadingScreen::Instance() != nullptr;
         if (now != scene) {
             scene = now;
-            menuFrames = 0;
+            menuFrames = quietFrames = 0;
             say("scene " + scene);
             if (scene == SceneController::TutorialScene) road.tutorialPlayed = true;
             if (scene == SceneController::GameScene) {
-                world = WorldManager::World();
-                level = WorldManager::Level();
-                road.levelPlayed = level ? level->ID() : "?";
-                road.energySpent = energyBefore - EnergyOwned();
-                say("playing " + road.levelPlayed + " (energy spent: " + std::to_string(road.energySpent) + ")");
+                world = stage == Stage::FirstLevel ? WorldManager::World() : world;
+                const Level* playing = WorldManager::Level();
+                if (stage == Stage::FirstLevel) {
+                    level = playing;
+                    road.levelPlayed = level ? level->ID() : "?";
+                    road.energySpent = energyBefore - EnergyOwned();
+                }
+                say("playing " + (playing ? playing->ID() : std::string("?")) +
+                    " (energy spent: " + std::to_string(energyBefore - EnergyOwned()) + ")");
             }
         }
         if (scene == SceneController::TutorialScene) {
@@ -337,9 +417,18 @@ RoadSummary PlayRoad(const RoadOptions& options) {
             player.Tick();
         } else if (scene == SceneController::GameScene) {
             played = true;
-            if (road.run.result == RunSummary::Result::NotStarted && !watchdog.Check(road.run)) {
-                road.run.result = RunSummary::Result::Stalled;
+            if (stage == Stage::LevelToLeave && ResumeRecordKept()) {
+                // As a player whose phone closes the game: the record stays for the next start.
+                player.Release();
+                say("the game is closed in the middle of " + (WorldManager::Level() ? WorldManager::Level()->ID() : std::string("the level")) +
+                    " (a resume record is kept)");
+                road.result = RoadSummary::Result::ClosedMidLevel;
+                return road;
+            }
+            if (stage == Stage::FirstLevel && road.run.result == RunSummary::Result::NotStarted &&
+                !watchdog.Check(road.run)) {
                 road.run.stopReport = watchdog.Report(road.run);
+                road.run.result = RunSummary::Result::Stalled;
                 road.result = RoadSummary::Result::Stalled;
                 if (options.print) std::printf("%s", road.run.stopReport.c_str());
                 return road;
@@ -347,14 +436,41 @@ RoadSummary PlayRoad(const RoadOptions& options) {
             player.Tick();
         } else if (scene == SceneController::MenuScene && !covered) {
             player.Release();
-            if (played) break;
+            if (played && !reported) report();
             if (++menuFrames == kMenuSettleFrames) say("menu reached");
-            if (menuFrames >= kMenuSettleFrames && !tapped) {
-                energyBefore = EnergyOwned();
-                ownedBefore = OwnedItems();
-                if (player.TapNamed(kPlayButton)) {
+            const ScriptedPlayer::MenuStep step = player.HandleMenuPopups();
+            using Answer = ScriptedPlayer::MenuStep::Answer;
+            switch (step.answer) {
+                case Answer::None: break;
+                case Answer::DailyReward: road.rewardClaimed = true; break;
+                case Answer::WorldUnlocked: road.unlockDismissed = true; break;
+                case Answer::Rate: road.rateAnswered = true; break;
+                case Answer::Resume: road.resumeDeclined = true; break;
+            }
+            if (step.answer != Answer::None) say(step.answered);
+            quietFrames = step.busy ? 0 : quietFrames + 1;
+            if (menuFrames >= kMenuSettleFrames && quietFrames >= kMenuQuietFrames && !tapped) {
+                if (options.restarted) {
+                    // The restarted game ends the road in the menu.
+                    say("back in the menu");
+                    road.result = road.resumeDeclined ? RoadSummary::Result::MenuAfterRestart
+                                                      : RoadSummary::Result::NoResumeOffer;
+                    return road;
+                }
+                if (played) {
+                    // A fresh install whose first level passed every check goes on into the next level and
+                    // leaves it mid-way; otherwise the road ends here.
+                    const bool firstPassed = firstRun.result == RunSummary::Result::Completed && road.lootInInventory &&
+                                             road.completedLocally && (!options.servicesValue || road.completedOnServices);
+                    if (stage == Stage::LevelToLeave || !road.tutorialPlayed || !firstPassed) {
+                        if (stage == Stage::LevelToLeave) say("the level ended before a resume record was kept");
+                        road.result = firstResult();
+                        return road;
+                    }
+                    stage = Stage::LevelToLeave;
+                }
+                if (tapPlay()) {
                     tapped = true;
-                    say("play tapped");
                 } else if (menuFrames > kMenuSettleFrames * 10) {
                     say("the menu shows no play button");
                     road.result = RoadSummary::Result::NoMenu;
@@ -362,8 +478,9 @@ RoadSummary PlayRoad(const RoadOptions& options) {
                 }
             }
         }
+        if (scene != SceneController::MenuScene) tapped = false;
         StepFrame();
-        if (scene == SceneController::GameScene) {
+        if (scene == SceneController::GameScene && stage == Stage::FirstLevel) {
             log.Poll();
             // The loot as the level leaves it; the bag is emptied when the next run starts.
             road.run.lootGranted = Loot::Granted();
@@ -372,44 +489,7 @@ RoadSummary PlayRoad(const RoadOptions& options) {
                 if (entry.Item) road.run.loot.emplace_back(entry.Item->ID(), entry.Quantity);
         }
     }
-    if (!played || road.frames >= options.maxFrames) {
-        road.result = RoadSummary::Result::FrameCap;
-        return road;
-    }
-    say("back in the menu");
-    road.lootInInventory = road.run.lootGranted;
-    const auto ownedAfter = OwnedItems();
-    for (const auto& [id, quantity] : road.run.loot) {
-        const Item* item = Items::GetItemWithID(id);
-        const auto before = ownedBefore.find(item);
-        const int had = before == ownedBefore.end() ? 0 : before->second;
-        const auto after = ownedAfter.find(item);
-        // Energy may be spent and refilled meanwhile; every other item only grows by the loot.
-        if (item != EnergyItem() && (after == ownedAfter.end() || after->second - had < quantity))
-            road.lootInInventory = false;
-    }
-    if (options.print) {
-        std::printf("road: loot");
-        if (road.run.loot.empty()) std::printf(" nothing");
-        for (const auto& [id, quantity] : road.run.loot) std::printf(" %s x%d", id.c_str(), quantity);
-        std::printf("\n");
-    }
-    road.completedLocally = world && level && Progress::IsLevelCompleted(world, level);
-    if (options.servicesValue && world && level) {
-        const std::string key = "LevelCompleted " + Progress::CompletionName(world, level);
-        for (int i = 0; i < kUploadFrames && !road.completedOnServices; ++i) {
-            const auto value = options.servicesValue(key);
-            road.completedOnServices = value && *value == "true";
-            if (!road.completedOnServices) StepFrame();
-        }
-    }
-    if (const Level* next = Progress::GetFurthestUnlockedLevel()) road.nextLevel = next->ID();
-    say(std::string("loot ") + (road.lootInInventory ? "in the inventory" : "NOT in the inventory") + ", level " +
-        road.levelPlayed + (road.completedLocally ? " completed locally" : " NOT completed locally") +
-        (options.servicesValue ? (road.completedOnServices ? " and on the services" : ", NOT on the services") : "") +
-        ", next level " + (road.nextLevel.empty() ? "none" : road.nextLevel));
-    const bool won = road.run.result == RunSummary::Result::Completed;
-    road.result = won ? RoadSummary::Result::MenuBack : RoadSummary::Result::LevelLost;
+    road.result = RoadSummary::Result::FrameCap;
     return road;
 }
 

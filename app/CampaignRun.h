@@ -62,21 +62,39 @@ struct StartupReport {
 enum class BootResult { Launched, OutdatedVersion, FrameCap, LoadFailed };
 BootResult RunBoot(ScriptedPlayer& player, int64_t maxFrames, bool print, int64_t& frames);
 
-// The whole game from the start-up: consent, the tutorial when not finished, the menu,
-// the play button, the level to its end, continue, and the menu again.
+// The whole game from the start-up: consent, the tutorial when not finished, the menu with
+// its popups answered and its guidance followed, the play button, the level to its end,
+// continue, and the menu again. After a fresh install's first level the road starts the next
+// one and closes the game once it keeps a resume record (Result::ClosedMidLevel): the caller
+// starts the game again with restarted set, and that start declines the resume offer in the menu.
 struct RoadOptions {
     int64_t maxFrames = 60LL * 60 * 60;
     bool print = true;
     double watchdogSeconds = 0;
     // A player-data value of this device on the services, when they can be read.
     std::function<std::optional<std::string>(const std::string& key)> servicesValue;
+    // This start follows the road's own close in the middle of a level.
+    bool restarted = false;
 };
 struct RoadSummary {
-    enum class Result { MenuBack, OutdatedVersion, LevelLost, FrameCap, Stalled, LoadFailed, NoMenu };
+    // ClosedMidLevel: the game was closed in a level with its resume record kept;
+    // MenuAfterRestart: the restarted game is back in the menu with the resume offer declined.
+    // NoResumeOffer: the restarted game's menu offered no resume.
+    enum class Result {
+        MenuBack, OutdatedVersion, LevelLost, FrameCap, Stalled, LoadFailed, NoMenu, ClosedMidLevel, MenuAfterRestart,
+        NoResumeOffer
+    };
     Result result = Result::FrameCap;
     bool consentShown = false;
     bool tutorialPlayed = false;
     bool tutorialFinished = false;
+    // The menu's steps: the guidance followed to the play button, the daily reward claimed,
+    // the world-unlocked popup dismissed, the rate popup answered, the resume offer declined.
+    bool guidanceFollowed = false;
+    bool rewardClaimed = false;
+    bool unlockDismissed = false;
+    bool rateAnswered = false;
+    bool resumeDeclined = false;
     std::string levelPlayed;
     int energySpent = 0;
     bool lootInInventory = false;

@@ -1,6 +1,7 @@
 #include "app/ScriptedPlayer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "ads_analytics/AdManager.h"
@@ -24,7 +25,17 @@
 #include "ui/Popup_Continue.h"
 #include "ui/Popup_LevelEnd.h"
 #include "ui/Popup_LevelUp.h"
+#include "economy/DailyLoginRewardManager.h"
+#include "economy/Item.h"
+#include "menus/FTUEManager.h"
+#include "menus/FTUESequence.h"
+#include "menus/Popup_DailyLoginReward.h"
+#include "menus/Popup_LoadPreviousGame.h"
+#include "menus/Popup_RateGame.h"
 #include "menus/Popup_WorldUnlocked.h"
+#include "menus/UI_MainMenu.h"
+#include "ui/PopupManager.h"
+#include "ui/UISequence.h"
 #include "ui/UI_Generic.h"
 #include "ui/Popup_Offers.h"
 #include "ui/Popup_WeaponMod.h"
@@ -101,6 +112,75 @@ bool ScriptedPlayer::TapElement(const engine::GameObject* element) {
     Input::InjectPointerUp(p);
     m_tapCooldown = kTapCooldownFrames;
     return true;
+}
+
+bool ScriptedPlayer::TapElementNow(const engine::GameObject* element) {
+    if (m_tapCooldown > 0 || !element || !element->activeInHierarchy()) return false;
+    Release();
+    return TapElement(element);
+}
+
+const engine::GameObject* ScriptedPlayer::GuidedElement(std::string* sequence) {
+    const FTUEManager* guidance = FTUEManager::Instance();
+    const engine::GameObject* finger = guidance ? guidance->TappingFinger.get() : nullptr;
+    const engine::Transform* target = finger ? finger->transform()->parent() : nullptr;
+    if (!target) return nullptr;
+    if (sequence) {
+        const FTUESequence* running = guidance->CurrentSequence();
+        *sequence = running ? running->ID : std::string();
+    }
+    return target->gameObject();
+}
+
+ScriptedPlayer::MenuStep ScriptedPlayer::HandleMenuPopups() {
+    // In the menu this stands for Tick: one frame of the tap's cooldown passes.
+    if (m_tapCooldown > 0) --m_tapCooldown;
+    MenuStep step;
+    UI_Generic* overlay = UI_Generic::Instance();
+    PopupManager* popups = overlay ? overlay->PopupManager() : nullptr;
+    const UISequenceManager* reveals = overlay ? overlay->SequenceManager() : nullptr;
+    const UI_MainMenu* menu = UI_MainMenu::Instance();
+    const PopupManager* menuPopups = menu ? menu->PopupManager.get() : nullptr;
+    step.busy = (popups && popups->Active()) || (reveals && reveals->Active()) || (menuPopups && menuPopups->Active());
+    if (!step.busy || m_tapCooldown > 0 || !popups || popups->PopupActing()) return step;
+    Popup* top = popups->TopPopup();
+    if (!top || !top->IsOpen()) return step;
+
+    using Answer = MenuStep::Answer;
+    const char* button = nullptr;
+    Answer kind = Answer::None;
+    std::string answer;
+    if (dynamic_cast<Popup_DailyLoginReward*>(top)) {
+        button = "Content/ButtonClaim";
+        kind = Answer::DailyReward;
+        const DailyLoginRewardManager::Reward* today =
+            DailyLoginRewardManager::Instance() ? DailyLoginRewardManager::Instance()->TodaysReward : nullptr;
+        answer = "daily reward claimed";
+        if (today) {
+            answer += ": day " + std::to_string(today->DayIndex);
+            if (const Item* item = today->ItemData.Item.get())
+                answer += " (" + item->ID() + " x" + std::to_string(today->ItemData.Quantity) + ")";
+        }
+    } else if (dynamic_cast<Popup_WorldUnlocked*>(top)) {
+        button = "Content/ButtonContinue";
+        kind = Answer::WorldUnlocked;
+        answer = "world-unlocked popup dismissed";
+    } else if (dynamic_cast<Popup_LoadPreviousGame*>(top)) {
+        button = "Content/ButtonDecline";
+        kind = Answer::Resume;
+        answer = "resume offer declined";
+    } else if (dynamic_cast<Popup_RateGame*>(top)) {
+        button = "Content/Button_Rate";
+        kind = Answer::Rate;
+        answer = "rate popup answered (rate)";
+    }
+    if (!button) return step;
+    engine::Transform* b = top->transform()->Find(button);
+    if (b && b->gameObject()->activeInHierarchy() && TapElement(b->gameObject())) {
+        step.answer = kind;
+        step.answered = answer;
+    }
+    return step;
 }
 
 void ScriptedPlayer::FindPopups() {

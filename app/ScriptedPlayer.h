@@ -6,7 +6,8 @@
 // onto the end pedestal. It reads
 // positions from the world as a person reads the screen, and touches the
 // screen only through the engine's input queue. Outside a level it accepts the
-// consent dialog, walks the tutorial to its end and taps named buttons.
+// consent dialog, walks the tutorial to its end and taps named buttons; in the
+// menu it answers the overlay's popups and follows the guidance finger.
 #include <optional>
 #include <string>
 
@@ -42,6 +43,24 @@ public:
     void SetContinueAtLevelEnd(bool on) { m_continueAtLevelEnd = on; }
     // Taps the active element with this name or path when no tap is under way; true when tapped.
     bool TapNamed(const std::string& pathOrName);
+
+    // The menu's overlay: whether a popup or a reveal is up, and what was just answered
+    // (empty when nothing was tapped). The daily reward is claimed, the world unlock
+    // continued, the resume offer declined and the rate popup answered.
+    struct MenuStep {
+        enum class Answer { None, DailyReward, WorldUnlocked, Resume, Rate };
+        bool busy = false;
+        Answer answer = Answer::None;
+        // What was answered, as the road prints it.
+        std::string answered;
+    };
+    // Call once before each menu frame, in place of Tick.
+    MenuStep HandleMenuPopups();
+    // The element the guidance finger points at, or null when no finger shows; sequence names
+    // the running guidance.
+    static const engine::GameObject* GuidedElement(std::string* sequence = nullptr);
+    // Taps that element when no tap is under way; true when tapped.
+    bool TapElementNow(const engine::GameObject* element);
 
     // The consent dialog's accept button.
     static constexpr const char* ConsentAcceptPath = "GDPRDialog(Clone)/Panel/AcceptButton";

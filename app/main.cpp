@@ -1,4 +1,5 @@
 // arvelle: boots a scene headless and runs frames on a virtual clock.
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
@@ -7,6 +8,9 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "app/CampaignRun.h"
 #include "app/DebugStart.h"
@@ -15,6 +19,7 @@
 #include "app/ScriptedPlayer.h"
 #include "foundation/Initializer.h"
 #include "services/ServicesStore.h"
+#include "economy/DailyLoginRewardManager.h"
 #include "engine/Application.h"
 #include "engine/ContentCheck.h"
 #include "engine/LocalStore.h"
@@ -38,10 +43,14 @@ void Usage(std::FILE* out = stdout) {
         "usage: arvelle [options]\n"
         "  --scene NAME       scene to run after the start-up scene \"Init\" (default Init)\n"
         "  --road             play the whole game with the scripted player: the start-up (consent\n"
-        "                     accepted), the tutorial when not finished, the menu, the next level\n"
-        "                     from the play button, and back to the menu; exits 0 when the menu is\n"
-        "                     back after a completed level, 1 when the level is lost or --frames caps\n"
-        "                     the road, 3 when the watchdog stops it, 4 when a scene does not load or\n"
+        "                     accepted), the tutorial when not finished, the menu (its popups answered,\n"
+        "                     its guidance followed), the next level from the play button, and back to\n"
+        "                     the menu; on a fresh data folder it then leaves the next level mid-way,\n"
+        "                     starts the game again and declines the resume offer; the zone is UTC and\n"
+        "                     the embedded services' clock reads noon; exits 0 when the menu is back\n"
+        "                     after a completed level (or the declined resume), 1 when the level is\n"
+        "                     lost, the restart offers no resume or --frames caps the road, 3 when\n"
+        "                     the watchdog stops it, 4 when a scene does not load or\n"
         "                     the menu has no play button, 5 when the application is outdated\n"
         "  --play W L         play level L of world W of the campaign with the scripted player, after\n"
         "                     the start-up (consent accepted) and in place of its choice of scene;\n"
@@ -62,6 +71,8 @@ void Usage(std::FILE* out = stdout) {
         "  --ads BEHAVIOUR    what ads do: complete (default), skip, fail or nofill\n"
         "  --debug            a debug run: the debug menu and the cheats are present; with --scene\n"
         "                     of a room, that room is played as a run from its debug starter\n"
+        "  --road-restarted   (set by --road when it starts the game again after closing it in the\n"
+        "                     middle of a level; the services' clock is then a day later)\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
         "  --help             this text\n");
     std::printf("%s", arvelle::DeviceOptionsUsage());
@@ -90,6 +101,34 @@ void WarnUnsaved(const char* what) {
         std::fprintf(stderr, "arvelle: warning: %s: %s\n", what, store.c_str());
 }
 
+// The road's clocks, so that it plays the same at any hour: the zone is UTC and the embedded
+// services' clock reads noon (UTC) of the day it starts, a day later for the road's restart;
+// the calendar's local clock is then the services' clock in that zone.
+void PinRoadClocks(services::Server* server, bool nextDay) {
+    setenv("TZ", "UTC", 1);
+    tzset();
+    if (!server) return;
+    constexpr int64_t kDay = 24 * 60 * 60;
+    const int64_t now = server->Now();
+    const int64_t noon = (now / kDay) * kDay + kDay / 2 + (nextDay ? kDay : 0);
+    server->AdvanceClock(noon - now);
+    DailyLoginRewardManager::SetClocksForTests({nullptr, [server] { return server->Now(); }});
+}
+
+// Starts this program again with the same options and --road-restarted, as a player reopens
+// the game; returns only when that fails.
+int RestartRoad(int argc, char** argv) {
+    std::vector<char*> args(argv, argv + argc);
+    static char restarted[] = "--road-restarted";
+    args.push_back(restarted);
+    args.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    execv("/proc/self/exe", args.data());
+    std::fprintf(stderr, "arvelle: the game could not be started again: %s\n", std::strerror(errno));
+    return 1;
+}
+
 // A refused option: the reason and the usage text, exit code 2.
 int Refuse(const std::string& reason) {
     std::fprintf(stderr, "arvelle: %s\n", reason.c_str());
@@ -109,6 +148,7 @@ int main(int argc, char** argv) {
     long long watchdog = static_cast<long long>(arvelle::RunWatchdog::kDefaultSpanSeconds);
     std::string servicesUrl;
     bool debugRun = false;
+    bool roadRestarted = false;
     std::unique_ptr<services::Server> embeddedServices;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -127,6 +167,8 @@ int main(int argc, char** argv) {
             scene = next("--scene");
         } else if (a == "--road") {
             road = true;
+        } else if (a == "--road-restarted") {
+            roadRestarted = true;
         } else if (a == "--play") {
             const char* w = next("--play");
             const char* l = next("--play");
@@ -194,9 +236,12 @@ int main(int argc, char** argv) {
 
     if (road && playWorld > 0) return Refuse("--road and --play exclude each other");
     if (road) {
-        std::printf("arvelle: seed %llu, the whole game from the start-up\n",
-                    static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()));
+        std::printf("arvelle: seed %llu, the whole game from the start-up%s\n",
+                    static_cast<unsigned long long>(engine::RandomSeed::ProgramSeed()),
+                    roadRestarted ? ", started again the next day" : "");
+        PinRoadClocks(embeddedServices.get(), roadRestarted);
         arvelle::RoadOptions options;
+        options.restarted = roadRestarted;
         // A day of game time unless --frames says otherwise.
         options.maxFrames = frames >= 0 ? frames : 60LL * 60 * 60 * 24;
         options.watchdogSeconds = static_cast<double>(watchdog);
@@ -215,6 +260,11 @@ int main(int argc, char** argv) {
         std::printf("road: %s after %lld frames\n", arvelle::ResultName(summary.result),
                     static_cast<long long>(summary.frames));
         switch (summary.result) {
+            case arvelle::RoadSummary::Result::ClosedMidLevel:
+                DailyLoginRewardManager::SetClocksForTests({});
+                embeddedServices.reset();
+                return RestartRoad(argc, argv);
+            case arvelle::RoadSummary::Result::MenuAfterRestart: return 0;
             case arvelle::RoadSummary::Result::MenuBack:
                 return summary.lootInInventory && summary.completedLocally &&
                                (!options.servicesValue || summary.completedOnServices)

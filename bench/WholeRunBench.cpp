@@ -177,7 +177,7 @@ BENCHMARK(BM_BootToMenu)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterat
 void BM_FreshBootToTutorial(benchmark::State& state) { Run(state, SceneController::TutorialScene, false); }
 BENCHMARK(BM_FreshBootToTutorial)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
-// The whole road on a fresh data folder; as far as the shipped scenes go.
+// The whole road on a fresh data folder, up to the game's close in the second level; as far as the shipped scenes go.
 void BM_WholeRoad(benchmark::State& state) {
     engine::Debug::SetPrintLevel(engine::LogType::Error);
     const std::string dir = TempDir();
@@ -197,7 +197,9 @@ void BM_WholeRoad(benchmark::State& state) {
         engine::Player::Quit();
         embedded.reset();
         wall += std::chrono::duration<double>(Clock::now() - start).count();
-        state.counters["menu_back"] = road.result == arvelle::RoadSummary::Result::MenuBack ? 1 : 0;
+        // A fresh install's road ends this process by closing the game in its second level.
+        using Result = arvelle::RoadSummary::Result;
+        state.counters["menu_back"] = road.result == Result::MenuBack || road.result == Result::ClosedMidLevel ? 1 : 0;
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

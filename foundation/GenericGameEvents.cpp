@@ -231,6 +231,8 @@ engine::Routine GenericGameEvents::MenuPopupChain() {
         return popups && (popups->Active() || popups->PopupActing());
     };
     Save::LevelInProgress::Load();
+    // The rate popup of this opening may be opening: an offer made meanwhile would be dropped.
+    co_await engine::WaitWhile(busy);
     if (Save::LevelInProgress::SaveData)
         if (UI_Generic* ui = UI_Generic::Instance()) ui->OnPreviousGameSaveFound();
     co_await engine::WaitWhile(busy);

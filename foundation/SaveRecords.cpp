@@ -91,7 +91,7 @@ const std::vector<Record> kRecords = {
     {Keys::GDPRAccepted, false, K::Local, &kSceneController, nullptr, nullptr},
     {Keys::FirstLaunch, false, K::Local, &kInitializer, nullptr, nullptr},
     {Keys::GameVersion, false, K::Local, &kInitializer, nullptr, nullptr},
-    {Keys::FTUESequenceCompleted, false, K::Local, &kTutorial, nullptr, nullptr},
+    {Keys::FTUESequenceCompleted, true, K::Local, &kTutorial, nullptr, nullptr},
     {Keys::FirstPlay, false, K::Local, &kTutorial, nullptr, nullptr},
     {Keys::RateGameShownBefore, false, K::Local, &kRateGame, nullptr, nullptr},
     {Keys::DailyLoginClaimedIndices, false, K::Local, &kDailyLogin, nullptr, nullptr},

@@ -13,6 +13,10 @@
 #include "economy/Progress.h"
 #include "ads_analytics/AnalyticsMain.h"
 #include "ui/UI_Generic.h"
+#include "engine/Application.h"
+#include "menus/Popup_LoadPreviousGame.h"
+#include "menus/Popup_RateGame.h"
+#include "ui/PopupManager.h"
 #include "engine/Player.h"
 #include "economy/WeaponModLibrary.h"
 #include "economy/XPLevels.h"
@@ -369,6 +373,26 @@ TEST_F(MenuUnlocks, MenuOpeningCountsAndTheChainWaitsForTheOverlaysPopups) {
     engine::Player::RunFrames(2);
     EXPECT_TRUE(Flag("IsWorldUnlockedWhisperwood"));
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(MenuUnlocks, AtTheThirdOpeningTheResumeOfferFollowsTheRatePopupOnceItIsAnswered) {
+    engine::Application::SetPlatform(engine::RuntimePlatform::Android);
+    engine::World::Instantiate(engine::Resources::Load<engine::GameObject>(UI_Generic::TemplatePath));
+    UI_Generic* ui = UI_Generic::Instance();
+    ASSERT_NE(ui, nullptr);
+    Analytics::Main::SetTimesMainMenuOpenedLifetime(2);
+    Save::Generic::Set(Save::Keys::LevelInProgress, Save::LevelInProgress::Data{});
+
+    GenericGameEvents::OnMainMenuOpened();
+    engine::Player::RunFrames(120);
+    auto* rate = dynamic_cast<Popup_RateGame*>(ui->PopupManager()->TopPopup());
+    ASSERT_NE(rate, nullptr);
+    rate->OnAnyPress();
+    engine::Player::RunFrames(120);
+    Popup* top = ui->PopupManager()->TopPopup();
+    ASSERT_NE(dynamic_cast<Popup_LoadPreviousGame*>(top), nullptr) << "the offer is not lost behind the rate popup";
+    EXPECT_TRUE(top->IsOpen());
+    EXPECT_EQ(ui->PopupManager()->Popups().size(), 1u);
 }
 
 }  // namespace

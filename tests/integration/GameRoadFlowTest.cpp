@@ -1,6 +1,7 @@
 // The whole game as on a phone, through the arvelle executable (release, frame-capped):
-// a fresh data folder from the start-up to the menu after a level, a second start on
-// the same folder, an outdated application, and services that are down at the start.
+// a fresh data folder from the start-up to the menu after a level and on through its
+// restart, a second start on the same folder, an outdated application, and services
+// that are down at the start.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -31,10 +32,23 @@ TEST_P(SlowGameRoad, AFreshInstallGoesFromConsentThroughTheTutorialToTheMenuAndB
                                      "scene Tutorial", "tutorial finished"}))
         << run.output;
     EXPECT_EQ(run.status, 0) << run.output;
-    EXPECT_TRUE(InOrder(run.output, {"tutorial finished", "scene MainMenu", "menu reached", "play tapped",
+    EXPECT_TRUE(InOrder(run.output, {"tutorial finished", "scene MainMenu", "menu reached",
+                                     "guidance FirstPlay points at Button_Play; following it", "play tapped",
                                      "scene Game", "playing ", "(energy spent: 1)", "back in the menu",
                                      "loot in the inventory", "completed locally and on the services"}))
         << run.output;
+    // After the first win: the unlock popup, the next level left mid-way, and the game started again the
+    // next day, whose third menu opening asks for a rating, offers the resume and the day's reward.
+    EXPECT_TRUE(InOrder(run.output, {"completed locally and on the services", "world-unlocked popup dismissed",
+                                     "playing Forest_Level2", "arena cleared",
+                                     "the game is closed in the middle of Forest_Level2 (a resume record is kept)",
+                                     "started again the next day", "launching the menu", "rate popup answered",
+                                     "resume offer declined", "daily reward claimed: day 1",
+                                     "back in the menu after the restart, the resume offer declined"}))
+        << run.output;
+    const size_t restart = run.output.find("started again the next day");
+    ASSERT_NE(restart, std::string::npos) << run.output;
+    EXPECT_FALSE(Has(run.output.substr(restart), "scene Game")) << "the declined run is not resumed\n" << run.output;
 }
 
 // Seeds whose hero wins the first level (with seed 1 the hero falls to the boss).

@@ -6,6 +6,10 @@
 
 #include "foundation/MusicPlayer.h"
 #include "hero/PlayerCharacterMenu.h"
+#include "foundation/SaveGeneric.h"
+#include "menus/FTUEManager.h"
+#include "menus/FTUEObject.h"
+#include "menus/FTUESequence.h"
 #include "menus/LoadingScreen.h"
 #include "menus/Popup_EnergyRefill.h"
 #include "menus/UI_LevelList.h"
@@ -373,6 +377,40 @@ TEST_F(MainMenuFixture, PlayWithoutEnergyOpensTheRefillOfferAndStartsNothing) {
     EXPECT_FALSE(LoadingScreen::Instance());
     EXPECT_TRUE(menu->PopupManager->Contains(menu->Popup_EnergyRefill.get()));
     EXPECT_EQ(PlayerInventory::GetItemCount(Energy()), 0);
+}
+
+// ---------------------------------------------------------------- guidance
+
+TEST_F(MainMenuFixture, TheFirstOpeningGuidesToPlayAndATapThroughTheFingerStartsTheRun) {
+    Initializer::ValidInitialization = true;
+    PlayerInventory::SetItemCount(Energy(), 1);
+    Settle(60);  // the guidance polls 0.5 s after the menu opens
+    FTUEManager* guidance = FTUEManager::Instance();
+    ASSERT_TRUE(guidance);
+    for (const char* id : {"PlayButton", "MainMenuTabButtonStore", "MainMenuTabButtonHero", "MainMenuTabButtonAdventure",
+                           "MainMenuTabButtonPerks", "MainMenuTabButtonVillage", "LootBoxButton", "ItemCardUpgradeButton"})
+        EXPECT_TRUE(guidance->GetFTUEObjectByID(id)) << id;
+    ASSERT_TRUE(guidance->CurrentSequence());
+    EXPECT_EQ(guidance->CurrentSequence()->ID, "FirstPlay");
+    const GameObject* play = UITestDriver::FindElement("Button_Play");
+    ASSERT_TRUE(play);
+    const GameObject* finger = guidance->TappingFinger.get();
+    ASSERT_TRUE(finger);
+    EXPECT_EQ(finger->transform()->parent(), play->transform());
+
+    // The finger over the button takes no touch: the tap reaches the button.
+    Vector2 at;
+    ASSERT_TRUE(UITestDriver::ScreenPointOf(play, at));
+    std::vector<RaycastResult> hits;
+    EventSystem::RaycastAll(at, hits);
+    ASSERT_FALSE(hits.empty());
+    EXPECT_EQ(hits.front().gameObject.get(), play);
+    UITestDriver::TapAt(at);
+    EXPECT_TRUE(LoadingScreen::Instance());
+    EXPECT_EQ(PlayerInventory::GetItemCount(Energy()), 0);
+    EXPECT_TRUE(Save::Generic::Get<bool>("FTUESequenceCompletedFirstPlay", false));
+    EXPECT_FALSE(guidance->TappingFinger.get());
+    for (const std::string& e : errors) ADD_FAILURE() << e;
 }
 
 }  // namespace
