@@ -135,9 +135,19 @@ int Refuse(const std::string& reason) {
     Usage(stderr);
     return 2;
 }
+int RunArvelle(int argc, char** argv);
 }  // namespace
 
 int main(int argc, char** argv) {
+    const int status = RunArvelle(argc, argv);
+    // Stop every service and its worker threads before static objects go: an analytics sender still posting
+    // while the process exits wrote into destroyed state.
+    engine::EngineReset::ResetAll();
+    return status;
+}
+
+namespace {
+int RunArvelle(int argc, char** argv) {
     // Progress lines and log lines appear in order even when the output is piped.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     std::string scene = "Init";
@@ -357,3 +367,4 @@ int main(int argc, char** argv) {
                 engine::Time::timeAsDouble(), engine::SceneManager::GetActiveScene()->name().c_str());
     return loadFailed ? 4 : 0;
 }
+}  // namespace
