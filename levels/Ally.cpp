@@ -19,16 +19,19 @@ void SetJoystickVisible(bool visible) {
         if (Joystick* j = ui->Joystick()) j->SetVisible(visible);
 }
 
-bool AnyPopupOpen() {
+const PopupManager* IngamePopups() {
     const UI_Ingame* ui = UI_Ingame::Instance();
-    const PopupManager* m = ui ? ui->PopupManager() : nullptr;
+    return ui ? ui->PopupManager() : nullptr;
+}
+
+bool AnyPopupOpen() {
+    const PopupManager* m = IngamePopups();
     return m && !m->Popups().empty();
 }
 
 // A popup shown or on its way: an offer opened now would be refused.
 bool PopupsBusy() {
-    const UI_Ingame* ui = UI_Ingame::Instance();
-    const PopupManager* m = ui ? ui->PopupManager() : nullptr;
+    const PopupManager* m = IngamePopups();
     return m && (!m->Popups().empty() || m->PopupActing());
 }
 }  // namespace
