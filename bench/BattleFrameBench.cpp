@@ -2,7 +2,6 @@
 #include <benchmark/benchmark.h>
 
 #include "AllocationCounter.h"
-#include "BenchShots.h"
 
 #include <cmath>
 #include <vector>
@@ -23,13 +22,20 @@ namespace {
 using namespace engine;
 
 struct Battle {
-    Projectile_Straight* shot = nullptr;
+    const Projectile_Straight* shot = nullptr;
     GameObject* hero = nullptr;
     std::vector<Ref<Enemy>> enemies;
     std::vector<Ref<CharacterState_Walk>> walks;
-    std::vector<Ref<Projectile>> flying;
+    // A slot's shot and the flight it was fired on: the pool hands a spent shot to the next firing.
+    struct Slot {
+        Ref<Projectile> shot;
+        uint32_t flight = 0;
+        bool InFlight() const { return shot && !shot->m_willDestroy && shot->Flight() == flight; }
+    };
+    std::vector<Slot> flying;
     int next = 0;
     int frame = 0;
+    int perFrame = 0;
 
     void Build(int enemyCount, int projectiles) {
         EngineReset::ResetAll();
@@ -43,7 +49,9 @@ struct Battle {
         NavMesh::UpdateIfDirty();
         hero = GameObject::Create("Hero");
 
-        shot = benchshots::MakeShotTemplate(20.f, 1.5f);
+        // The hero's arrow as shipped, its trail included.
+        const auto* arrow = Resources::Load<GameObject>("Templates/Projectiles/Arrow");
+        shot = arrow ? arrow->GetComponent<Projectile_Straight>() : nullptr;
 
         const auto* tmpl = Resources::Load<GameObject>("Templates/Enemies/Enemy_Slime");
         const int columns = 20;
@@ -58,6 +66,15 @@ struct Battle {
             walks.emplace_back(e->GetComponentInChildren<CharacterState_Walk>(true));
         }
         flying.resize(static_cast<size_t>(projectiles));
+        const double lifetimeFrames = (shot ? shot->m_lifetime : 1.f) / Player::frameDuration();
+        perFrame = static_cast<int>(std::ceil(projectiles / lifetimeFrames));
+        // The pool holds a shot for every slot, so a steady frame instantiates none.
+        if (shot) {
+            std::vector<GameObject*> warm;
+            for (int i = 0; i < projectiles; ++i)
+                if (Projectile* p = shot->Instantiate({0, -50, 0}, Quat::Identity())) warm.push_back(p->gameObject());
+            for (GameObject* g : warm) GameManager::Instance()->Pool.Free(g);
+        }
         for (int i = 0; i < 3; ++i) Player::Step();
         for (const auto& e : enemies)
             if (e && e->States) e->States->SetState(CharacterStateController::STATE::Move);
@@ -71,17 +88,26 @@ struct Battle {
         for (const auto& w : walks)
             if (w) w->SetTarget(target);
     }
-    // Keeps every shot slot in flight, fired from the hero in a fan.
+    // Fires into free shot slots from the hero in a fan, at the steady rate that keeps every slot
+    // in flight over a shot's lifetime (a burst of all of them at once would fly as one cluster).
     void TopUp() {
         const Vector3 from = hero->transform()->position() + Vector3(0, 1, 0);
+        int budget = perFrame;
         for (auto& f : flying) {
-            if (f && !f->m_willDestroy) continue;
+            if (budget == 0) break;
+            if (f.InFlight()) continue;
+            --budget;
             const float angle = static_cast<float>(next++ % 61) * 0.05f - 1.5f;
             Projectile* p = shot->Instantiate(from, Quat::Identity());
             p->Initialize({std::sin(angle), 0, std::cos(angle)},
                           AttackData::GetData(Team::Ally, 1.f, 0.f, DamageSourceType::Ranged), nullptr);
-            f = p;
+            f = {p, p ? p->Flight() : 0};
         }
+    }
+    int Flying() const {
+        int n = 0;
+        for (const auto& f : flying) n += f.InFlight();
+        return n;
     }
     // Enemies whose agent is on and walking.
     int Chasing() const {
@@ -98,7 +124,13 @@ struct Battle {
 void BM_BattleFrame(benchmark::State& state) {
     Battle battle;
     battle.Build(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
-    for (int i = 0; i < 120; ++i) {
+    if (!battle.shot) {
+        state.SkipWithError("no arrow template");
+        return;
+    }
+    // Past one shot lifetime, so the shots in flight are spread along their paths.
+    const int warmUp = static_cast<int>(battle.shot->m_lifetime / Player::frameDuration()) + 30;
+    for (int i = 0; i < warmUp; ++i) {
         battle.Chase();
         battle.TopUp();
         Player::Step();
@@ -112,6 +144,7 @@ void BM_BattleFrame(benchmark::State& state) {
     const double frames = static_cast<double>(state.iterations());
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) / frames);
     state.counters["chasing"] = battle.Chasing();
+    state.counters["flying"] = battle.Flying();
     EngineReset::ResetAll();
 }
 BENCHMARK(BM_BattleFrame)

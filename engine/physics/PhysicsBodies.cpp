@@ -126,7 +126,10 @@ void World::RefreshBody(Rigidbody* b) {
     rb->setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0.f : 1.f, HasFlag(c, RC::FreezeRotationY) ? 0.f : 1.f,
                                    HasFlag(c, RC::FreezeRotationZ) ? 0.f : 1.f));
     rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    if (b->m_collisionDetectionMode != CollisionDetectionMode::Discrete) {
+    // A body with no solid collider of its own meets nothing: its proxy pairs with none, and a
+    // continuous sweep of it could stop at nothing (its triggers are swept along their path instead).
+    const bool solid = !b->m_children.empty();
+    if (solid && b->m_collisionDetectionMode != CollisionDetectionMode::Discrete) {
         btVector3 mn, mx;
         shape->getAabb(btTransform::getIdentity(), mn, mx);
         btVector3 ext = (mx - mn) * 0.5f;
@@ -137,9 +140,7 @@ void World::RefreshBody(Rigidbody* b) {
         rb->setCcdMotionThreshold(0.f);
     }
     b->m_owner->layer = b->m_layer;
-    // A body with no solid collider of its own meets nothing: its proxy pairs with none.
-    const bool solid = !b->m_children.empty();
-    world.addRigidBody(rb, solid ? GroupOf(b->m_layer) : 0, solid ? MaskOf(b->m_layer) : 0);
+    AddBody(rb, solid, b->m_layer);
     rb->setGravity(b->m_useGravity && !b->m_isKinematic ? ToBt(gravity) : btVector3(0, 0, 0));
 }
 
@@ -215,7 +216,7 @@ void World::SyncBody(Rigidbody* b) {
     b->m_rb->setWorldTransform(ToBt(pose.position, pose.rotation));
     b->m_rb->setInterpolationWorldTransform(b->m_rb->getWorldTransform());
     if (!b->m_isKinematic) b->m_rb->activate(true);
-    world.updateSingleAabb(b->m_rb.get());
+    if (!PairsWithNothing(b->m_rb.get())) world.updateSingleAabb(b->m_rb.get());
 }
 
 bool World::SyncCollider(Collider* c) {

@@ -41,9 +41,12 @@ bool World::NeedPair(const btCollisionObject* o0, const btCollisionObject* o1) {
 }
 
 Rigidbody* World::FindBody(const Collider* c) {
+    // Rigidbody is final: its registered type finds it without a cast search.
+    static const TypeInfo* const bodyType = TypeRegistry::Get<Rigidbody>();
     for (const GameObject* g = c->gameObject(); g; g = g->parentObject())
         for (const auto& comp : g->components())
-            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->registered()) return rb;
+            if (comp->GetTypeInfo() == bodyType)
+                if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->registered()) return rb;
     return nullptr;
 }
 
@@ -105,11 +108,20 @@ void World::Readd(btCollisionObject* o) {
     if (auto* rb = btRigidBody::upcast(o)) {
         world.removeRigidBody(rb);
         const bool solid = w && w->body && !w->body->m_children.empty();
-        world.addRigidBody(rb, solid ? GroupOf(layer) : 0, solid ? MaskOf(layer) : 0);
+        AddBody(rb, solid, layer);
     } else {
         world.removeCollisionObject(o);
         world.addCollisionObject(o, GroupOf(layer), MaskOf(layer));
     }
+}
+
+void World::AddBody(btRigidBody* rb, bool solid, int layer) {
+    world.addRigidBody(rb, solid ? GroupOf(layer) : 0, solid ? MaskOf(layer) : 0);
+    if (solid || !rb->getBroadphaseHandle()) return;
+    // A box of its own far below the world, so parked proxies do not overlap one another.
+    const btScalar x = static_cast<btScalar>(parkSlot++ % 65536u) * 4.f;
+    const btVector3 lo(x, -1e5f, 0.f), hi(x + 1.f, -1e5f + 1.f, 1.f);
+    broadphase.setAabb(rb->getBroadphaseHandle(), lo, hi, &dispatcher);
 }
 
 void ResetWorld() {

@@ -170,12 +170,29 @@ struct SweepScratch {
     std::vector<Collider*> hits;
 };
 
+// A body with no solid collider of its own has a proxy that pairs with nothing (group and mask 0).
+// Its box is parked once, far from everything, and the step's box update passes over it: a shot's
+// body does not move through the broad phase beside its trigger.
+inline bool PairsWithNothing(const btCollisionObject* o) {
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    return p && p->m_collisionFilterGroup == 0 && p->m_collisionFilterMask == 0;
+}
+struct DynamicsWorld : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if ((m_forceUpdateAllAabbs || o->isActive()) && !PairsWithNothing(o)) updateSingleAabb(o);
+        }
+    }
+};
+
 struct World {
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     Filter filter;
     Vector3 gravity{0.f, -9.81f, 0.f};
     bool hitTriggers = true;
@@ -237,6 +254,9 @@ struct World {
         if (dirty || Transform::anyChanged() || !pendingColliders.empty()) Sync();
     }
     void SyncBody(Rigidbody* b);
+    // Adds the body's proxy; one without a solid collider is parked (see PairsWithNothing).
+    void AddBody(btRigidBody* rb, bool solid, int layer);
+    uint32_t parkSlot = 0;
     // Reads the collider's pose; false when its scale changed and the shape must be built again.
     bool SyncCollider(Collider* c);
     void Track(Collider* c, int delta);
