@@ -207,8 +207,13 @@ bool ScriptedPlayer::HandlePopups() {
     Popup_WeaponMod* wizard = IfOpen(m_wizard);
     // The overlay's world-unlock notice waits for its continue button.
     Popup_WorldUnlocked* unlocked = nullptr;
-    if (UI_Generic* overlay = UI_Generic::Instance())
-        if (auto* p = overlay->GetComponentInChildren<Popup_WorldUnlocked>(true); p && p->IsOpen()) unlocked = p;
+    if (UI_Generic* overlay = UI_Generic::Instance()) {
+        if (m_overlay.get() != overlay || !m_worldUnlocked) {
+            m_overlay = overlay;
+            m_worldUnlocked = overlay->GetComponentInChildren<Popup_WorldUnlocked>(true);
+        }
+        if (Popup_WorldUnlocked* p = m_worldUnlocked.get(); p && p->IsOpen()) unlocked = p;
+    }
     if (!end && !revive && !levelUp && !tapCatcher && !offer && !wizard && !unlocked) return false;
 
     // The joystick finger lifts before anything is tapped.
@@ -293,12 +298,13 @@ std::optional<Vector3> ScriptedPlayer::Goal() {
             nearest = p;
         }
     };
-    for (const Enemy* e : engine::World::FindObjectsOfType<Enemy>()) consider(e);
-    for (const QuestBoss* b : engine::World::FindObjectsOfType<QuestBoss>()) consider(b);
+    GatherTargets();
+    for (const Enemy* e : m_enemies) consider(e);
+    for (const QuestBoss* b : m_bosses) consider(b);
     if (nearest) return nearest;
 
     // The gem on the end pedestal: step onto it.
-    for (QuestEndPedestal* pedestal : engine::World::FindObjectsOfType<QuestEndPedestal>()) {
+    for (QuestEndPedestal* pedestal : m_pedestals) {
         const QuestEndDiamond* gem = pedestal->m_questEndDiamond.get();
         if (!pedestal->m_activated && gem && gem->m_appeared) return pedestal->transform()->position();
     }
@@ -322,6 +328,23 @@ std::optional<Vector3> ScriptedPlayer::Goal() {
     }
     if (!next) return std::nullopt;
     return next->m_endNode->position() + Vector3(0.f, 0.f, 2.f);
+}
+
+void ScriptedPlayer::GatherTargets() {
+    m_enemies.clear();
+    m_bosses.clear();
+    m_pedestals.clear();
+    engine::World::ForEachLoadedRoot([this](engine::GameObject* root) {
+        root->VisitHierarchy(false, [this](const engine::GameObject* g) {
+            for (const auto& c : g->components()) {
+                engine::Component* comp = c.get();
+                if (const auto* e = engine::ComponentCast<Enemy>(comp); e && e->enabled()) m_enemies.push_back(e);
+                if (const auto* b = engine::ComponentCast<QuestBoss>(comp); b && b->enabled()) m_bosses.push_back(b);
+                if (auto* p = engine::ComponentCast<QuestEndPedestal>(comp); p && p->enabled()) m_pedestals.push_back(p);
+            }
+            return true;
+        });
+    });
 }
 
 void ScriptedPlayer::Walk(const Vector3& worldDirection) {

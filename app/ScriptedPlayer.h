@@ -10,6 +10,7 @@
 // menu it answers the overlay's popups and follows the guidance finger.
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/Math.h"
 #include "engine/Object.h"
@@ -22,6 +23,11 @@ class Popup_Medic;
 class Popup_Salesman;
 class Popup_WeaponMod;
 class UI_TapToContinue;
+class UI_Generic;
+class Popup_WorldUnlocked;
+class Enemy;
+class QuestBoss;
+class QuestEndPedestal;
 namespace engine {
 class GameObject;
 }
@@ -99,7 +105,15 @@ private:
     engine::Ref<Popup_Medic> m_medic;
     engine::Ref<Popup_Salesman> m_salesman;
     engine::Ref<Popup_WeaponMod> m_wizard;
+    // The overlay's world-unlock notice, looked up once per overlay.
+    engine::Ref<UI_Generic> m_overlay;
+    engine::Ref<Popup_WorldUnlocked> m_worldUnlocked;
     int m_findCooldown = 0;
+    // The scene's live enemies, bosses and end pedestals, gathered in one walk of the loaded scenes.
+    void GatherTargets();
+    std::vector<const Enemy*> m_enemies;
+    std::vector<const QuestBoss*> m_bosses;
+    std::vector<QuestEndPedestal*> m_pedestals;
     // The way to walk is decided a few times a second, as a person glances at the screen.
     int m_decideCooldown = 0;
     std::optional<engine::Vector3> m_direction;

@@ -1,6 +1,9 @@
 #pragma once
 // Scene objects, their transforms and the components attached to them.
+#include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -234,6 +237,32 @@ private:
     static inline std::vector<Transform*> s_changed;
 };
 
+// dynamic_cast<T*> for components, with the answer kept per dynamic type: where T sits inside an
+// object of that type (or that it is not a T) is the same for every object of the type, and a
+// failed cast search compares type names all the way up the hierarchy.
+template <class T>
+T* ComponentCast(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        if (!c) return nullptr;
+        struct Known {
+            const std::type_info* type;
+            std::ptrdiff_t offset;  // kNot: not a T
+        };
+        static constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
+        thread_local std::vector<Known> known;
+        const std::type_info* type = &typeid(*c);
+        for (const Known& k : known)
+            if (k.type == type)
+                return k.offset == kNot ? nullptr
+                                        : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        T* t = dynamic_cast<T*>(c);
+        known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot});
+        return t;
+    }
+}
+
 class GameObject final : public Object {
 public:
     // A new active object at the root of the active scene.
@@ -268,13 +297,13 @@ public:
 
     template <class T> T* GetComponent() const {
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = ComponentCast<T>(c.get())) return t;
         return nullptr;
     }
     template <class T> std::vector<T*> GetComponents() const {
         std::vector<T*> out;
         for (auto& c : m_components)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = ComponentCast<T>(c.get())) out.push_back(t);
         return out;
     }
     template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
