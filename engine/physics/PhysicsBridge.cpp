@@ -41,12 +41,9 @@ bool World::NeedPair(const btCollisionObject* o0, const btCollisionObject* o1) {
 }
 
 Rigidbody* World::FindBody(const Collider* c) {
-    // Rigidbody is final: its registered type finds it without a cast search.
-    static const TypeInfo* const bodyType = TypeRegistry::Get<Rigidbody>();
     for (const GameObject* g = c->gameObject(); g; g = g->parentObject())
         for (const auto& comp : g->components())
-            if (comp->GetTypeInfo() == bodyType)
-                if (auto* rb = static_cast<Rigidbody*>(comp.get()); rb->registered()) return rb;
+            if (auto* rb = ComponentCast<Rigidbody>(comp.get()); rb && rb->registered()) return rb;
     return nullptr;
 }
 

@@ -295,8 +295,7 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
         auto collect = [&](GameObject* g) {
             if (!g || !g->activeInHierarchy()) return;
             for (const auto& c : g->components())
-                if (IsBehaviourType(c.get()))
-                    if (auto* mb = dynamic_cast<MonoBehaviour*>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
+                if (auto* mb = ComponentCast<MonoBehaviour>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
         };
         GameObject* own = self->gameObject();
         collect(own);
@@ -348,18 +347,6 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
         else mb->OnCollisionExit(&col);
     }
 }
-
-// Whether c's dynamic type derives from MonoBehaviour, remembered per type (one dynamic_cast per type).
-bool World::IsBehaviourType(const Component* c) {
-    if (!c) return false;
-    const std::type_info* t = &typeid(*c);
-    for (const auto& [type, isBehaviour] : behaviourTypes)
-        if (type == t) return isBehaviour;
-    const bool isBehaviour = dynamic_cast<const MonoBehaviour*>(c) != nullptr;
-    behaviourTypes.emplace_back(t, isBehaviour);
-    return isBehaviour;
-}
-
 
 // A collider leaving the world ends its contacts at once.
 void World::DropPairs(Collider* c) {

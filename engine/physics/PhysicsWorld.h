@@ -11,7 +11,6 @@
 #include <deque>
 #include <map>
 #include <set>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/Layers.h"
@@ -220,7 +219,6 @@ struct World {
     std::vector<Collider*> syncColliders, rebuildScratch;
     std::vector<Collider*> pendingColliders;  // whose own shape offset changed
     uint64_t round = 0;  // callback rounds, for the receiver lists
-    std::vector<std::pair<const std::type_info*, bool>> behaviourTypes;  // dynamic type: a MonoBehaviour?
     QueryTree tree;
     SweepScratch sweep;
 
@@ -265,7 +263,6 @@ struct World {
     // of those with a path-hit mask: one walk of the broad phase per trigger.
     void SweepFastTriggers();
     bool PathMeets(Collider* c, const SweptTrigger& s);
-    bool IsBehaviourType(const Component* c);
     void Step(float dt);
     void ProcessContacts();
     void DropPairs(Collider* c);
