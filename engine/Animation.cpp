@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <deque>
 
 #include "engine/CheckedFields.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/ScratchStack.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -378,18 +378,7 @@ void Animation::Rewind(const std::string& name) {
 // ---------------------------------------------------------------- stepping
 
 namespace {
-// Lists copied per step (a step may add or remove animations and states), in storage kept between
-// frames: one per nesting depth, so a step started from an event handler has its own.
-template <class T>
-struct ScratchStack {
-    std::deque<std::vector<T>> levels;
-    size_t depth = 0;
-    std::vector<T>& Enter() {
-        if (levels.size() <= depth) levels.emplace_back();
-        return levels[depth++];
-    }
-    void Leave() { levels[--depth].clear(); }
-};
+// The animations and states a step walks (an event handler may add or remove them).
 ScratchStack<Ref<Animation>>& LiveScratch() {
     static ScratchStack<Ref<Animation>>& s = *new ScratchStack<Ref<Animation>>();
     return s;

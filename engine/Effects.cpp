@@ -6,6 +6,7 @@
 #include "engine/CheckedFields.h"
 #include "engine/Log.h"
 #include "engine/Player.h"
+#include "engine/ScratchStack.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -14,19 +15,10 @@ namespace {
 struct EffectLists {
     std::vector<Ref<ParticleSystem>> systems;
     std::vector<Ref<TrailRenderer>> trails;
-    // The lists as a step began (a callback may change them), in storage kept between frames.
-    std::vector<Ref<ParticleSystem>> systemsStep;
-    std::vector<Ref<TrailRenderer>> trailsStep;
-    bool steppingSystems = false, steppingTrails = false;
+    // The lists as a step began (a callback may change them).
+    ScratchStack<Ref<ParticleSystem>> systemsStep;
+    ScratchStack<Ref<TrailRenderer>> trailsStep;
 };
-// Copies list into the kept storage, or into own when a step of the same kind is already running.
-template <class T>
-std::vector<Ref<T>>& Snapshot(const std::vector<Ref<T>>& list, std::vector<Ref<T>>& kept, bool busy,
-                              std::vector<Ref<T>>& own) {
-    std::vector<Ref<T>>& live = busy ? own : kept;
-    live.assign(list.begin(), list.end());
-    return live;
-}
 EffectLists& L() {
     static EffectLists& l = *new EffectLists();
     return l;
@@ -147,16 +139,13 @@ void ParticleSystem::EngineDisable() {
 void ParticleSystem::EngineDestroy() { Unlist(L().systems, this); }
 
 void ParticleSystem::StepAll() {
-    EffectLists& l = L();
-    std::vector<Ref<ParticleSystem>> own;
-    const bool outer = !l.steppingSystems;
-    std::vector<Ref<ParticleSystem>>& live = Snapshot(l.systems, l.systemsStep, !outer, own);
-    l.steppingSystems = true;
+    ScratchStack<Ref<ParticleSystem>>& scratch = L().systemsStep;
+    std::vector<Ref<ParticleSystem>>& live = scratch.Enter();
+    live.assign(L().systems.begin(), L().systems.end());
     const float dt = Time::deltaTime();
     for (auto& r : live)
         if (ParticleSystem* p = r.get(); p && p->isActiveAndEnabled()) p->Simulate(dt);
-    live.clear();
-    if (outer) l.steppingSystems = false;
+    scratch.Leave();
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -238,15 +227,12 @@ void TrailRenderer::EngineDisable() { Unlist(L().trails, this); }
 void TrailRenderer::EngineDestroy() { Unlist(L().trails, this); }
 
 void TrailRenderer::StepAll() {
-    EffectLists& l = L();
-    std::vector<Ref<TrailRenderer>> own;
-    const bool outer = !l.steppingTrails;
-    std::vector<Ref<TrailRenderer>>& live = Snapshot(l.trails, l.trailsStep, !outer, own);
-    l.steppingTrails = true;
+    ScratchStack<Ref<TrailRenderer>>& scratch = L().trailsStep;
+    std::vector<Ref<TrailRenderer>>& live = scratch.Enter();
+    live.assign(L().trails.begin(), L().trails.end());
     for (auto& r : live)
         if (TrailRenderer* t = r.get(); t && t->isActiveAndEnabled()) t->Step();
-    live.clear();
-    if (outer) l.steppingTrails = false;
+    scratch.Leave();
 }
 
 void TrailRenderer::Step() {
