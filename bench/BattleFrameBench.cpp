@@ -99,9 +99,10 @@ struct Battle {
             --budget;
             const float angle = static_cast<float>(next++ % 61) * 0.05f - 1.5f;
             Projectile* p = shot->Instantiate(from, Quat::Identity());
+            if (!p) return;
             p->Initialize({std::sin(angle), 0, std::cos(angle)},
                           AttackData::GetData(Team::Ally, 1.f, 0.f, DamageSourceType::Ranged), nullptr);
-            f = {p, p ? p->Flight() : 0};
+            f = {p, p->Flight()};
         }
     }
     int Flying() const {
