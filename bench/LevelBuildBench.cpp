@@ -4,6 +4,7 @@
 
 #include "engine/Navigation.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "foundation/GameManager.h"
 #include "levels/Level.h"
@@ -59,6 +60,29 @@ void BM_BuildLevel(benchmark::State& state) {
     EngineReset::ResetAll();
 }
 BENCHMARK(BM_BuildLevel)->Unit(benchmark::kMillisecond)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+
+// One copy of a shipped template, under an inactive holder (nothing wakes); its removal is not timed.
+void BM_InstantiateTemplate(benchmark::State& state, const char* path) {
+    EngineReset::ResetAll();
+    GameObject* original = Resources::Load<GameObject>(path);
+    GameObject* hold = GameObject::Create("Hold");
+    hold->SetActive(false);
+    if (!original) {
+        state.SkipWithError("template missing");
+        return;
+    }
+    for (auto _ : state) {
+        GameObject* copy = engine::World::Instantiate(original, hold->transform());
+        state.PauseTiming();
+        engine::World::DestroyImmediate(copy);
+        state.ResumeTiming();
+    }
+    EngineReset::ResetAll();
+}
+BENCHMARK_CAPTURE(BM_InstantiateTemplate, ItemTile, "Templates/UI/UI_ItemDisplay")
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK_CAPTURE(BM_InstantiateTemplate, Archer, "Templates/Enemies/Enemy_Archer")
+    ->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -42,4 +42,10 @@ struct Codec<PersistentEvent> {
     static Json Write(const PersistentEvent& v, SaveContext& ctx);
 };
 
+// The authored calls only; runtime listeners stay with the original.
+template <>
+struct Cloner<PersistentEvent> {
+    static bool Copy(const PersistentEvent& from, PersistentEvent& to, CloneContext& ctx);
+};
+
 }  // namespace engine

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <mutex>
 
 #include "engine/Log.h"
 #include "engine/PersistentEvent.h"
@@ -12,9 +13,14 @@
 namespace engine {
 
 namespace {
+// Names looked up as views, without a string made for each lookup.
+struct NameHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
 struct Registry {
     std::vector<std::unique_ptr<TypeInfo>> types;
-    std::unordered_map<std::string, TypeInfo*> byName;
+    std::unordered_map<std::string, TypeInfo*, NameHash, std::equal_to<>> byName;
 };
 Registry& R() {
     static Registry& r = *new Registry();
@@ -64,31 +70,72 @@ const OperationInfo* TypeInfo::FindOperation(std::string_view n) const {
     return nullptr;
 }
 
+namespace {
+struct CopyStep {
+    const TypeInfo* owner;
+    const FieldInfo* field;
+};
+// Per type: its fields in the order WriteFields writes their names, each name taken by the field
+// ReadFields finds for it (the most derived one), and that field by name.
+struct FieldTable {
+    std::vector<CopyStep> steps;
+    std::unordered_map<std::string_view, CopyStep> byName;
+};
+struct FieldTables {
+    std::mutex mutex;
+    std::unordered_map<const TypeInfo*, FieldTable> byType;
+};
+FieldTables& Tables() {
+    static FieldTables& t = *new FieldTables();
+    return t;
+}
+
+FieldTable MakeFieldTable(const TypeInfo* type) {
+    FieldTable table;
+    std::vector<const TypeInfo*> chain;
+    for (const TypeInfo* t = type; t; t = t->base()) chain.push_back(t);
+    for (const TypeInfo* t : chain)
+        for (const auto& f : t->fields) table.byName.emplace(std::string_view(f.name), CopyStep{t, &f});
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+        for (const auto& f : (*it)->fields) {
+            const CopyStep& step = table.byName.at(std::string_view(f.name));
+            if (std::none_of(table.steps.begin(), table.steps.end(),
+                             [&](const CopyStep& s) { return s.field == step.field; }))
+                table.steps.push_back(step);
+        }
+    return table;
+}
+
+const FieldTable& Fields(const TypeInfo* type) {
+    auto& tables = Tables();
+    std::lock_guard<std::mutex> lock(tables.mutex);
+    auto it = tables.byType.find(type);
+    if (it == tables.byType.end()) it = tables.byType.emplace(type, MakeFieldTable(type)).first;
+    return it->second;
+}
+}  // namespace
+
 void TypeInfo::ReadFields(Object* obj, const Json& j, LoadContext& ctx) const {
     if (!j.is_object()) {
         ctx.Error("fields must be an object");
         return;
     }
-    std::string base = ctx.fieldPath;
+    const FieldTable& table = Fields(this);
+    const size_t base = ctx.fieldPath.size();
     for (auto it = j.begin(); it != j.end(); ++it) {
-        ctx.fieldPath = base.empty() ? it.key() : base + "." + it.key();
-        const TypeInfo* owner = nullptr;
-        const FieldInfo* field = nullptr;
-        for (const TypeInfo* t = this; t && !field; t = t->base())
-            for (const auto& f : t->fields)
-                if (f.name == it.key()) {
-                    field = &f;
-                    owner = t;
-                    break;
-                }
-        if (!field) {
+        ctx.fieldPath.resize(base);
+        if (base) ctx.fieldPath += '.';
+        ctx.fieldPath += it.key();
+        auto found = table.byName.find(std::string_view(it.key()));
+        if (found == table.byName.end()) {
             if (ctx.strict) ctx.Error("unknown field of " + name);
             continue;
         }
+        const TypeInfo* owner = found->second.owner;
         void* p = owner->cast ? owner->cast(obj) : obj;
-        if (p) field->read(p, it.value(), ctx);
+        if (p) found->second.field->read(p, it.value(), ctx);
     }
-    ctx.fieldPath = base;
+    ctx.fieldPath.resize(base);
 }
 
 Json TypeInfo::WriteFields(const Object* obj, SaveContext& ctx) const {
@@ -102,6 +149,55 @@ Json TypeInfo::WriteFields(const Object* obj, SaveContext& ctx) const {
         for (const auto& f : t->fields) out[f.name] = f.write(p, ctx);
     }
     return out;
+}
+
+void TypeInfo::CopyFields(const Object* from, Object* to, CloneContext& ctx) const {
+    const TypeInfo* owner = nullptr;
+    const void* source = nullptr;
+    void* target = nullptr;
+    for (const CopyStep& step : Fields(this).steps) {
+        if (step.owner != owner) {
+            owner = step.owner;
+            source = owner->cast ? owner->cast(const_cast<Object*>(from)) : from;
+            target = owner->cast ? owner->cast(to) : to;
+        }
+        if (!source || !target) continue;
+        const FieldInfo& f = *step.field;
+        if (f.copy && f.copy(source, target, ctx)) continue;
+        ctx.load.fieldPath = name + "." + f.name;
+        ctx.CopyWritten(f, source, target);
+        ctx.load.fieldPath.clear();
+    }
+}
+
+void CloneContext::CopyWritten(const FieldInfo& field, const void* from, void* to) {
+    if (!m_idsReady) {
+        int64_t next = 1;
+        NumberTree(original, next);
+        m_idsReady = true;
+    }
+    field.read(to, field.write(from, save), load);
+}
+
+// Ids in the order the tree's written form numbers it (objects, then each of their components).
+void CloneContext::NumberTree(const GameObject* g, int64_t& next) {
+    auto it = copies.find(g);
+    if (it == copies.end()) return;  // the copy's own root, made under its original
+    save.ids[g] = next;
+    load.ids[next++] = it->second;
+    for (const auto& c : g->components()) {
+        save.ids[c.get()] = next;
+        if (auto found = copies.find(c.get()); found != copies.end() && found->second) load.ids[next] = found->second;
+        ++next;
+    }
+    for (const Transform* child : g->transform()->children()) NumberTree(child->gameObject(), next);
+}
+
+GameObject* CloneContext::TreeTransformCopy(Object* o) const {
+    auto* t = dynamic_cast<Transform*>(o);
+    if (!t) return nullptr;
+    auto it = copies.find(t->gameObject());
+    return it != copies.end() ? static_cast<GameObject*>(it->second) : nullptr;
 }
 
 TypeInfo* TypeRegistry::Add(TypeInfo info) {
@@ -120,7 +216,7 @@ TypeInfo* TypeRegistry::Add(TypeInfo info) {
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
     auto& r = R();
-    auto it = r.byName.find(std::string(name));
+    auto it = r.byName.find(name);
     if (it != r.byName.end()) return it->second;
     if (name == "GameObject") return GameObjectType();
     return nullptr;
@@ -296,9 +392,10 @@ void Codec<PersistentEvent>::Read(const Json& j, PersistentEvent& out, LoadConte
         return;
     }
     out.calls.resize(list.size());
-    std::string base = ctx.fieldPath;
+    const size_t base = ctx.fieldPath.size();
     for (size_t i = 0; i < list.size(); ++i) {
-        ctx.fieldPath = base + "[" + std::to_string(i) + "]";
+        ctx.fieldPath.resize(base);
+        detail::AppendIndex(ctx.fieldPath, i);
         const Json& c = list[i];
         PersistentCall& call = out.calls[i];
         if (!c.is_object()) {
@@ -315,8 +412,8 @@ void Codec<PersistentEvent>::Read(const Json& j, PersistentEvent& out, LoadConte
             else call.argument = a;
         }
     }
-    ctx.fieldPath = base;
-    ctx.events.emplace_back(&out, base);
+    ctx.fieldPath.resize(base);
+    ctx.events.emplace_back(&out, ctx.fieldPath);
 }
 
 Json Codec<PersistentEvent>::Write(const PersistentEvent& v, SaveContext& ctx) {
@@ -331,6 +428,25 @@ Json Codec<PersistentEvent>::Write(const PersistentEvent& v, SaveContext& ctx) {
         a.push_back(o);
     }
     return a;
+}
+
+bool Cloner<PersistentEvent>::Copy(const PersistentEvent& from, PersistentEvent& to, CloneContext& ctx) {
+    // An object as a plain argument is written as a reference: only the written form reads it the same.
+    for (const auto& c : from.calls)
+        if (!c.objectArgument.was_set() && c.argument.is_object()) return false;
+    to.calls.clear();
+    to.calls.resize(from.calls.size());
+    for (size_t i = 0; i < from.calls.size(); ++i) {
+        const PersistentCall& c = from.calls[i];
+        PersistentCall& d = to.calls[i];
+        ctx.CopyRef(c.target, d.target);
+        d.component = c.component;
+        d.method = c.method;
+        // A set object argument replaces the plain one (both null when that object is gone).
+        if (c.objectArgument.was_set()) ctx.CopyRef(c.objectArgument, d.objectArgument);
+        else d.argument = c.argument;
+    }
+    return true;
 }
 
 namespace {

@@ -3,6 +3,7 @@
 // its editor-set fields and its named operations once; loaders, clones and
 // the JSON image of a record all read that table.
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -42,10 +43,15 @@ struct SaveContext {
     std::unordered_map<const Object*, int64_t> ids;
 };
 
+struct CloneContext;
+
 struct FieldInfo {
     std::string name;
     std::function<void(void*, const Json&, LoadContext&)> read;
     std::function<Json(const void*, SaveContext&)> write;
+    // Copies the field from one object to another of the type; unset, or false when the value needs
+    // the written form (the clone then writes and reads it back).
+    std::function<bool(const void* from, void* to, CloneContext&)> copy;
 };
 
 struct OperationInfo {
@@ -73,6 +79,8 @@ struct TypeInfo {
     // Fields of this type and its bases. Unknown keys: errors when ctx.strict, else ignored.
     void ReadFields(Object* obj, const Json& fields, LoadContext& ctx) const;
     Json WriteFields(const Object* obj, SaveContext& ctx) const;
+    // The fields WriteFields writes, copied from one object of this type to another as reading them would.
+    void CopyFields(const Object* from, Object* to, CloneContext& ctx) const;
 };
 
 class TypeRegistry {
@@ -147,6 +155,14 @@ template <class T>
 concept HasReflect = requires(TypeBuilder<T>& b) { T::Reflect(b); };
 
 namespace detail {
+// Appends "[i]" to a field path.
+inline void AppendIndex(std::string& path, size_t i) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, i).ptr;
+    path += '[';
+    path.append(digits, end);
+    path += ']';
+}
 Object* ResolveReference(const Json& j, LoadContext& ctx, const std::string& where);
 Json WriteReference(const Object* target, SaveContext& ctx);
 void* CastReference(Object* o, const TypeInfo* wanted);
@@ -195,6 +211,7 @@ private:
 
 template <class T>
 struct Codec<T, std::enable_if_t<std::is_enum_v<T>>> {
+    using Plain = void;  // a copy is the value read back
     static void Read(const Json& j, T& out, LoadContext& ctx) {
         if (j.is_number_integer()) out = static_cast<T>(j.get<int64_t>());
         else ctx.Error("expected an enumeration value (integer)");
@@ -252,12 +269,12 @@ struct Codec<std::vector<T>> {
         }
         out.clear();
         out.resize(j.size());  // sized first: references fixed up later point into stable storage
-        std::string base = ctx.fieldPath;
+        const size_t base = ctx.fieldPath.size();
         for (size_t i = 0; i < j.size(); ++i) {
-            ctx.fieldPath = base + "[" + std::to_string(i) + "]";
+            detail::AppendIndex(ctx.fieldPath, i);
             Codec<T>::Read(j[i], out[i], ctx);
+            ctx.fieldPath.resize(base);
         }
-        ctx.fieldPath = base;
     }
     static Json Write(const std::vector<T>& v, SaveContext& ctx) {
         Json a = Json::array();
@@ -273,12 +290,12 @@ struct Codec<std::array<T, N>> {
             ctx.Error("expected a list");
             return;
         }
-        std::string base = ctx.fieldPath;
+        const size_t base = ctx.fieldPath.size();
         for (size_t i = 0; i < N && i < j.size(); ++i) {
-            ctx.fieldPath = base + "[" + std::to_string(i) + "]";
+            detail::AppendIndex(ctx.fieldPath, i);
             Codec<T>::Read(j[i], out[i], ctx);
+            ctx.fieldPath.resize(base);
         }
-        ctx.fieldPath = base;
     }
     static Json Write(const std::array<T, N>& v, SaveContext& ctx) {
         Json a = Json::array();
@@ -295,12 +312,13 @@ struct Codec<std::map<std::string, T>> {
             return;
         }
         out.clear();
-        std::string base = ctx.fieldPath;
+        const size_t base = ctx.fieldPath.size();
         for (auto it = j.begin(); it != j.end(); ++it) {
-            ctx.fieldPath = base + "." + it.key();
+            ctx.fieldPath += '.';
+            ctx.fieldPath += it.key();
             Codec<T>::Read(it.value(), out[it.key()], ctx);
+            ctx.fieldPath.resize(base);
         }
-        ctx.fieldPath = base;
     }
     static Json Write(const std::map<std::string, T>& v, SaveContext& ctx) {
         Json o = Json::object();
@@ -333,6 +351,141 @@ struct Codec<T, std::enable_if_t<HasRecordReflect<T>>> {
     static Json Write(const T& v, SaveContext& ctx);
 };
 
+// ---------------------------------------------------------------- clones
+
+// Field values copied from an object tree to its clone. References to objects of the tree move to their
+// copies; references leaving the tree are kept. Fields without a direct copy are written and read back.
+struct CloneContext {
+    std::unordered_map<const Object*, Object*> copies;  // null: in the tree but not copied
+    const GameObject* original = nullptr;                // the tree's root
+    LoadContext load;                                    // errors; ids and fixups of written fields
+    SaveContext save;
+
+    template <class T>
+    void CopyRef(const Ref<T>& from, Ref<T>& to) {
+        Object* o = from.get();
+        if (!o) {
+            to = nullptr;
+            return;
+        }
+        if (auto it = copies.find(o); it != copies.end()) {
+            if (it->second) to = static_cast<T*>(it->second);
+            else MissingCopy(to);
+            return;
+        }
+        // A transform of the tree reads back as its object's copy, as its written form names the object.
+        if (GameObject* owner = TreeTransformCopy(o)) to = detail::ConvertReference<T>(owner, Json(), load, load.fieldPath);
+        else to = static_cast<T*>(o);
+    }
+    // Writes the field of from and reads it into to.
+    void CopyWritten(const FieldInfo& field, const void* from, void* to);
+
+private:
+    GameObject* TreeTransformCopy(Object* o) const;
+    void NumberTree(const GameObject* g, int64_t& next);
+    template <class T>
+    void MissingCopy(Ref<T>& to) {
+        to = nullptr;
+        load.Error("reference to a component that is not copied");
+    }
+    bool m_idsReady = false;
+};
+
+template <class T, class = void>
+struct Cloner {
+    static bool Copy(const T&, T&, CloneContext&) { return false; }
+};
+
+// Values whose written form reads back to the same value.
+template <class T>
+struct AssignCloner {
+    static constexpr bool kAssign = true;
+    static bool Copy(const T& from, T& to, CloneContext&) {
+        to = from;
+        return true;
+    }
+};
+template <class T>
+struct Cloner<T, std::enable_if_t<std::is_arithmetic_v<T>>> : AssignCloner<T> {};
+template <class T>
+struct Cloner<T, std::enable_if_t<std::is_enum_v<T> && requires { typename Codec<T>::Plain; }>> : AssignCloner<T> {};
+template <>
+struct Cloner<std::string> : AssignCloner<std::string> {};
+template <>
+struct Cloner<Json> : AssignCloner<Json> {};
+template <>
+struct Cloner<Vector2> : AssignCloner<Vector2> {};
+template <>
+struct Cloner<Vector3> : AssignCloner<Vector3> {};
+template <>
+struct Cloner<Vector4> : AssignCloner<Vector4> {};
+template <>
+struct Cloner<Color> : AssignCloner<Color> {};
+template <>
+struct Cloner<Rect> : AssignCloner<Rect> {};
+template <>
+struct Cloner<Quaternion> {
+    static bool Copy(const Quaternion& from, Quaternion& to, CloneContext&) {
+        to = glm::normalize(from);  // reading four numbers normalises them
+        return true;
+    }
+};
+
+template <class T>
+concept AssignCopied = requires { Cloner<T>::kAssign; };
+
+template <class T>
+struct Cloner<std::vector<T>> {
+    static bool Copy(const std::vector<T>& from, std::vector<T>& to, CloneContext& ctx) {
+        if constexpr (AssignCopied<T>) {
+            to = from;
+        } else {
+            to.clear();
+            to.resize(from.size());  // elements start from their default, as read ones do
+            for (size_t i = 0; i < from.size(); ++i)
+                if (!Cloner<T>::Copy(from[i], to[i], ctx)) return false;
+        }
+        return true;
+    }
+};
+
+template <class T, size_t N>
+struct Cloner<std::array<T, N>> {
+    static bool Copy(const std::array<T, N>& from, std::array<T, N>& to, CloneContext& ctx) {
+        for (size_t i = 0; i < N; ++i)
+            if (!Cloner<T>::Copy(from[i], to[i], ctx)) return false;
+        return true;
+    }
+};
+
+template <class T>
+struct Cloner<std::map<std::string, T>> {
+    static bool Copy(const std::map<std::string, T>& from, std::map<std::string, T>& to, CloneContext& ctx) {
+        if constexpr (AssignCopied<T>) {
+            to = from;
+        } else {
+            to.clear();
+            for (const auto& [k, v] : from)
+                if (!Cloner<T>::Copy(v, to[k], ctx)) return false;
+        }
+        return true;
+    }
+};
+
+template <class T>
+struct Cloner<Ref<T>> {
+    static bool Copy(const Ref<T>& from, Ref<T>& to, CloneContext& ctx) {
+        ctx.CopyRef(from, to);
+        return true;
+    }
+};
+
+// Records: field by field, as reading their written form does.
+template <class T>
+struct Cloner<T, std::enable_if_t<HasRecordReflect<T>>> {
+    static bool Copy(const T& from, T& to, CloneContext& ctx);
+};
+
 // ---------------------------------------------------------------- builder
 
 template <class T>
@@ -349,6 +502,9 @@ struct TypeBuilder {
         };
         f.write = [member](const void* obj, SaveContext& ctx) {
             return Codec<F>::Write(static_cast<const T*>(obj)->*member, ctx);
+        };
+        f.copy = [member](const void* from, void* to, CloneContext& ctx) {
+            return Cloner<F>::Copy(static_cast<const T*>(from)->*member, static_cast<T*>(to)->*member, ctx);
         };
         info.fields.push_back(std::move(f));
         return *this;
@@ -448,14 +604,15 @@ void Codec<T, std::enable_if_t<HasRecordReflect<T>>>::Read(const Json& j, T& out
         ctx.Error("expected an object");
         return;
     }
-    std::string base = ctx.fieldPath;
+    const size_t base = ctx.fieldPath.size();
     for (auto it = j.begin(); it != j.end(); ++it) {
         const FieldInfo* f = t->FindField(it.key());
-        ctx.fieldPath = base + "." + it.key();
+        ctx.fieldPath += '.';
+        ctx.fieldPath += it.key();
         if (f) f->read(&out, it.value(), ctx);
         else if (ctx.strict) ctx.Error("unknown field");
+        ctx.fieldPath.resize(base);
     }
-    ctx.fieldPath = base;
 }
 
 template <class T>
@@ -464,6 +621,17 @@ Json Codec<T, std::enable_if_t<HasRecordReflect<T>>>::Write(const T& v, SaveCont
     if (const TypeInfo* t = TypeRegistry::Get<T>())
         for (const auto& f : t->fields) o[f.name] = f.write(&v, ctx);
     return o;
+}
+
+template <class T>
+bool Cloner<T, std::enable_if_t<HasRecordReflect<T>>>::Copy(const T& from, T& to, CloneContext& ctx) {
+    const TypeInfo* t = TypeRegistry::Get<T>();
+    if (!t) return false;
+    for (const auto& f : t->fields)
+        if (!f.copy) return false;
+    for (const auto& f : t->fields)
+        if (!f.copy(&from, &to, ctx)) return false;
+    return true;
 }
 
 template <class T>

@@ -1,5 +1,6 @@
 #include "engine/Serialization.h"
 
+#include <charconv>
 #include <fstream>
 #include <memory>
 #include <set>
@@ -34,64 +35,79 @@ std::vector<std::unique_ptr<Object>>& OwnedAssets() {
 int g_templateDepth = 0;
 
 void ReadObjectProperties(const Json& j, GameObject* g, LoadContext& ctx) {
-    std::string base = ctx.fieldPath;
-    auto at = [&](const char* k) { ctx.fieldPath = base.empty() ? k : base + "." + k; };
-    if (j.contains("name")) {
-        at("name");
+    // One pass over the entry's keys; the properties then apply in their fixed order.
+    enum { kName, kTag, kLayer, kActive, kPosition, kRotation, kScale, kCount };
+    static constexpr const char* kKeys[kCount] = {"name", "tag", "layer", "active", "position", "rotation", "scale"};
+    const Json* v[kCount] = {};
+    for (auto it = j.begin(); it != j.end(); ++it)
+        for (int k = 0; k < kCount; ++k)
+            if (!v[k] && it.key() == kKeys[k]) {
+                v[k] = &it.value();
+                break;
+            }
+    const size_t base = ctx.fieldPath.size();
+    auto at = [&](int k) {
+        ctx.fieldPath.resize(base);
+        if (base) ctx.fieldPath += '.';
+        ctx.fieldPath += kKeys[k];
+    };
+    if (v[kName]) {
+        at(kName);
         std::string n;
-        Codec<std::string>::Read(j["name"], n, ctx);
+        Codec<std::string>::Read(*v[kName], n, ctx);
         g->set_name(n);
     }
-    if (j.contains("tag")) {
-        at("tag");
+    if (v[kTag]) {
+        at(kTag);
         std::string t;
-        Codec<std::string>::Read(j["tag"], t, ctx);
+        Codec<std::string>::Read(*v[kTag], t, ctx);
         g->set_tag(t);
     }
-    if (j.contains("layer")) {
-        at("layer");
-        const Json& l = j["layer"];
+    if (v[kLayer]) {
+        at(kLayer);
+        const Json& l = *v[kLayer];
         int layer = -1;
         if (l.is_number_integer()) layer = l.get<int>();
         else if (l.is_string()) layer = LayerMask::NameToLayer(l.get<std::string>());
         if (layer < 0 || layer >= LayerMask::kLayerCount) ctx.Error("unknown layer " + l.dump());
         else g->set_layer(layer);
     }
-    if (j.contains("active")) {
-        at("active");
+    if (v[kActive]) {
+        at(kActive);
         bool a = true;
-        Codec<bool>::Read(j["active"], a, ctx);
+        Codec<bool>::Read(*v[kActive], a, ctx);
         g->SetActive(a);
     }
     Transform* t = g->transform();
-    if (j.contains("position")) {
-        at("position");
+    if (v[kPosition]) {
+        at(kPosition);
         Vector3 p = t->localPosition();
-        Codec<Vector3>::Read(j["position"], p, ctx);
+        Codec<Vector3>::Read(*v[kPosition], p, ctx);
         t->set_localPosition(p);
     }
-    if (j.contains("rotation")) {
-        at("rotation");
+    if (v[kRotation]) {
+        at(kRotation);
         Quaternion q = t->localRotation();
-        Codec<Quaternion>::Read(j["rotation"], q, ctx);
+        Codec<Quaternion>::Read(*v[kRotation], q, ctx);
         t->set_localRotation(q);
     }
-    if (j.contains("scale")) {
-        at("scale");
-        Vector3 s = t->localScale();
-        Codec<Vector3>::Read(j["scale"], s, ctx);
-        t->set_localScale(s);
+    if (v[kScale]) {
+        at(kScale);
+        Vector3 sc = t->localScale();
+        Codec<Vector3>::Read(*v[kScale], sc, ctx);
+        t->set_localScale(sc);
     }
-    ctx.fieldPath = base;
+    ctx.fieldPath.resize(base);
 }
 
 void RegisterId(const Json& j, Object* o, LoadContext& ctx) {
-    if (!j.contains("id")) return;
-    if (!j["id"].is_number_integer()) {
+    auto idIt = j.find("id");
+    if (idIt == j.end()) return;
+    if (!idIt->is_number_integer()) {
         ctx.Error("\"id\" must be an integer");
         return;
     }
-    int64_t id = j["id"].get<int64_t>();
+    int64_t id = idIt->get<int64_t>();
     if (!ctx.ids.emplace(id, o).second) ctx.Error("duplicate id " + std::to_string(id));
 }
 
@@ -100,16 +116,21 @@ void ReadComponents(const Json& list, GameObject* g, LoadContext& ctx) {
         ctx.Error("\"components\" must be a list");
         return;
     }
-    std::string base = ctx.fieldPath;
+    const size_t base = ctx.fieldPath.size();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& c = list[i];
-        ctx.fieldPath = base + "components[" + std::to_string(i) + "]";
-        if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
+        ctx.fieldPath.resize(base);
+        ctx.fieldPath += "components";
+        detail::AppendIndex(ctx.fieldPath, i);
+        auto typeIt = c.is_object() ? c.find("type") : c.end();
+        if (!c.is_object() || typeIt == c.end() || !typeIt->is_string()) {
             ctx.Error("a component needs a \"type\"");
             continue;
         }
-        std::string typeName = c["type"].get<std::string>();
-        ctx.fieldPath += "(" + typeName + ")";
+        const std::string& typeName = typeIt->get_ref<const std::string&>();
+        ctx.fieldPath += '(';
+        ctx.fieldPath += typeName;
+        ctx.fieldPath += ')';
         const TypeInfo* type = TypeRegistry::Find(typeName);
         if (!type || type->kind != TypeInfo::Kind::Component || !type->addTo) {
             ctx.Error("unknown component type");
@@ -117,21 +138,17 @@ void ReadComponents(const Json& list, GameObject* g, LoadContext& ctx) {
         }
         Component* comp = type->addTo(g);
         RegisterId(c, comp, ctx);
-        if (c.contains("enabled")) {
-            bool e = true;
-            Codec<bool>::Read(c["enabled"], e, ctx);
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->set_enabled(e);
+        if (auto e = c.find("enabled"); e != c.end()) {
+            bool enabled = true;
+            Codec<bool>::Read(*e, enabled, ctx);
+            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->set_enabled(enabled);
         }
-        if (c.contains("fields")) {
-            std::string saved = ctx.fieldPath;
-            ctx.fieldPath += ".";
+        if (auto f = c.find("fields"); f != c.end()) {
             const TypeInfo* actual = comp->GetTypeInfo() ? comp->GetTypeInfo() : type;
-            ctx.fieldPath.pop_back();
-            actual->ReadFields(comp, c["fields"], ctx);
-            ctx.fieldPath = saved;
+            actual->ReadFields(comp, *f, ctx);
         }
     }
-    ctx.fieldPath = base;
+    ctx.fieldPath.resize(base);
 }
 
 void ReadChildren(const Json& list, GameObject* g, Scene* scene, LoadContext& ctx) {
@@ -139,12 +156,15 @@ void ReadChildren(const Json& list, GameObject* g, Scene* scene, LoadContext& ct
         ctx.Error("\"children\" must be a list");
         return;
     }
-    std::string base = ctx.fieldPath;
+    const size_t base = ctx.fieldPath.size();
     for (size_t i = 0; i < list.size(); ++i) {
-        ctx.fieldPath = base + "children[" + std::to_string(i) + "]/";
+        ctx.fieldPath.resize(base);
+        ctx.fieldPath += "children";
+        detail::AppendIndex(ctx.fieldPath, i);
+        ctx.fieldPath += '/';
         Serializer::ReadTree(list[i], g->transform(), scene, ctx);
     }
-    ctx.fieldPath = base;
+    ctx.fieldPath.resize(base);
 }
 
 void ApplyOverrides(const Json& list, GameObject* root, LoadContext& ctx) {
@@ -152,10 +172,12 @@ void ApplyOverrides(const Json& list, GameObject* root, LoadContext& ctx) {
         ctx.Error("\"overrides\" must be a list");
         return;
     }
-    std::string base = ctx.fieldPath;
+    const size_t base = ctx.fieldPath.size();
     for (size_t i = 0; i < list.size(); ++i) {
         const Json& o = list[i];
-        ctx.fieldPath = base + "overrides[" + std::to_string(i) + "]";
+        ctx.fieldPath.resize(base);
+        ctx.fieldPath += "overrides";
+        detail::AppendIndex(ctx.fieldPath, i);
         if (!o.is_object()) {
             ctx.Error("an override is an object");
             continue;
@@ -195,7 +217,7 @@ void ApplyOverrides(const Json& list, GameObject* root, LoadContext& ctx) {
         }
         RegisterId(o, target, ctx);
     }
-    ctx.fieldPath = base;
+    ctx.fieldPath.resize(base);
 }
 
 GameObject* NewTreeObject(const std::string& name, Transform* parent, Scene* scene, LoadContext& ctx) {
@@ -255,19 +277,22 @@ GameObject* Serializer::ReadTree(const Json& j, Transform* parent, Scene* scene,
         return nullptr;
     }
     GameObject* g = nullptr;
-    if (j.contains("template")) {
-        if (!j["template"].is_string()) {
+    const auto templateIt = j.find("template");
+    const auto componentsIt = j.find("components");
+    if (templateIt != j.end()) {
+        if (!templateIt->is_string()) {
             ctx.Error("\"template\" must be a resource path");
             return nullptr;
         }
-        std::string path = j["template"].get<std::string>();
+        const std::string& path = templateIt->get_ref<const std::string&>();
         if (g_templateDepth > 16) {
             ctx.Error("templates nested too deeply (a cycle?) at " + path);
             return nullptr;
         }
         const Json* file = LoadFile(path, ctx);
         if (!file) return nullptr;
-        if (!file->contains("root")) {
+        const auto rootIt = file->find("root");
+        if (rootIt == file->end()) {
             ctx.Error(path + " is not a template (no \"root\")");
             return nullptr;
         }
@@ -276,36 +301,37 @@ GameObject* Serializer::ReadTree(const Json& j, Transform* parent, Scene* scene,
         inner.strict = ctx.strict;
         inner.buildAssets = ctx.buildAssets;
         ++g_templateDepth;
-        g = ReadTree((*file)["root"], parent, scene, inner);
+        g = ReadTree(*rootIt, parent, scene, inner);
         inner.RunFixups();
         --g_templateDepth;
-        for (auto& e : inner.errors) ctx.errors.push_back(e);
-        for (auto& e : inner.events) ctx.events.push_back(e);
+        for (auto& e : inner.errors) ctx.errors.push_back(std::move(e));
+        for (auto& e : inner.events) ctx.events.push_back(std::move(e));
         if (!g) return nullptr;
         ReadObjectProperties(j, g, ctx);
         RegisterId(j, g, ctx);
-        if (j.contains("overrides")) ApplyOverrides(j["overrides"], g, ctx);
+        if (auto o = j.find("overrides"); o != j.end()) ApplyOverrides(*o, g, ctx);
     } else {
-        std::string name = j.contains("name") && j["name"].is_string() ? j["name"].get<std::string>() : "GameObject";
+        static const std::string kDefaultName = "GameObject";
+        const auto nameIt = j.find("name");
+        const std::string& name =
+            nameIt != j.end() && nameIt->is_string() ? nameIt->get_ref<const std::string&>() : kDefaultName;
         g = NewTreeObject(name, parent, scene, ctx);
         RegisterId(j, g, ctx);
-        std::string base = ctx.fieldPath;
-        ctx.fieldPath = base + name + "/";
-        std::string saved = ctx.fieldPath;
-        ctx.fieldPath.pop_back();
+        const size_t base = ctx.fieldPath.size();
+        ctx.fieldPath += name;
         ReadObjectProperties(j, g, ctx);
-        ctx.fieldPath = saved;
-        ctx.fieldPath = base + name + ":";
-        if (j.contains("components")) ReadComponents(j["components"], g, ctx);
-        ctx.fieldPath = base;
+        ctx.fieldPath += ':';
+        if (componentsIt != j.end()) ReadComponents(*componentsIt, g, ctx);
+        ctx.fieldPath.resize(base);
     }
-    if (j.contains("children")) {
-        std::string base = ctx.fieldPath;
-        ctx.fieldPath = base + g->name() + "/";
-        ReadChildren(j["children"], g, scene, ctx);
-        ctx.fieldPath = base;
+    if (auto children = j.find("children"); children != j.end()) {
+        const size_t base = ctx.fieldPath.size();
+        ctx.fieldPath += g->name();
+        ctx.fieldPath += '/';
+        ReadChildren(*children, g, scene, ctx);
+        ctx.fieldPath.resize(base);
     }
-    if (j.contains("components") && j.contains("template")) ReadComponents(j["components"], g, ctx);
+    if (componentsIt != j.end() && templateIt != j.end()) ReadComponents(*componentsIt, g, ctx);
     return g;
 }
 
@@ -427,23 +453,70 @@ void Resources::UnloadAll() {
 // ---------------------------------------------------------------- Instantiate
 
 namespace {
+struct ComponentCopy {
+    const Component* from;
+    Component* to;
+    const TypeInfo* type;
+};
+
+// The object, its components and its children as reading the tree's written form builds them; the
+// components' fields are copied once the whole tree stands, so that references find their copies.
+GameObject* CloneObject(const GameObject* original, Transform* parent, Scene* scene, const GameObject* root,
+                        CloneContext& ctx, std::vector<ComponentCopy>& components) {
+    GameObject* g = World::NewObject(original->name(), parent ? nullptr : scene, false);
+    if (parent) g->transform()->SetParent(parent, false);
+    ctx.copies.emplace(original, g);
+    g->set_tag(original->tag());
+    const int layer = original->layer();
+    if (layer < 0 || layer >= LayerMask::kLayerCount) ctx.load.Error("unknown layer " + std::to_string(layer));
+    else g->set_layer(layer);
+    g->SetActive(original->activeSelf());
+    const Transform* from = original->transform();
+    Transform* t = g->transform();
+    t->set_localPosition(from->localPosition());
+    t->set_localRotation(glm::normalize(from->localRotation()));
+    t->set_localScale(from->localScale());
+    for (const auto& c : original->components()) {
+        if (dynamic_cast<const Transform*>(c.get())) continue;
+        const TypeInfo* type = c->GetTypeInfo();
+        if (!type || !type->addTo) {
+            Debug::LogError("component of an unregistered type on '" + original->name() + "' is not copied");
+            ctx.copies.emplace(c.get(), nullptr);
+            continue;
+        }
+        Component* copy = type->addTo(g);
+        ctx.copies.emplace(c.get(), copy);
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
+            if (auto* cb = dynamic_cast<Behaviour*>(copy)) cb->set_enabled(b->enabled());
+        components.push_back({c.get(), copy, copy->GetTypeInfo() ? copy->GetTypeInfo() : type});
+    }
+    // By index, passing over the copy's own root: a copy made under the original joins these lists.
+    for (size_t i = 0; i < from->children().size(); ++i) {
+        const GameObject* child = from->children()[i]->gameObject();
+        if (child != root) CloneObject(child, t, scene, root ? root : g, ctx, components);
+    }
+    return g;
+}
+
 GameObject* CloneTree(const GameObject* original, Transform* parent) {
     if (!IsAlive(original)) {
         Debug::LogError("cannot instantiate a destroyed object");
         return nullptr;
     }
-    Json j = Serializer::WriteTree(original);
-    LoadContext ctx;
-    ctx.file = "copy of " + original->name();
+    CloneContext ctx;
+    ctx.original = original;
+    ctx.load.file = "copy of " + original->name();
     Scene* scene = parent ? parent->gameObject()->scene() : SceneManager::GetActiveScene();
     GameObject* g = nullptr;
     {
         BuildScope building;
-        g = Serializer::ReadTree(j, parent, scene, ctx);
-        ctx.RunFixups();
+        std::vector<ComponentCopy> components;
+        g = CloneObject(original, parent, scene, nullptr, ctx, components);
+        for (const ComponentCopy& c : components) c.type->CopyFields(c.from, c.to, ctx);
+        ctx.load.RunFixups();
     }
-    LogErrors(ctx);
-    if (g) g->set_name(original->name() + "(Clone)");
+    LogErrors(ctx.load);
+    g->set_name(original->name() + "(Clone)");
     return g;
 }
 }  // namespace
