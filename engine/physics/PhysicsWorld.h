@@ -25,6 +25,7 @@ struct Owner {
     Rigidbody* body = nullptr;
     Rigidbody* attached = nullptr;  // the body a collider's own object moves with
     int layer = 0;                  // as the collision matrix last saw it
+    int sweepSlot = -1;             // while the step's trigger sweep runs: the moved trigger's place
 };
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -167,6 +168,12 @@ struct SweptTrigger {
 struct SweepScratch {
     std::vector<SweptTrigger> moved;
     std::vector<Collider*> hits;
+    // Per moved trigger: whether its candidates come from the pair cache, and where they start in
+    // `candidates` (grouped by trigger, in the pair cache's order).
+    std::vector<uint8_t> viaPairs;
+    std::vector<int> first, cursor;
+    std::vector<std::pair<int, const btCollisionObject*>> found;
+    std::vector<const btCollisionObject*> candidates;
 };
 
 // A body with no solid collider of its own has a proxy that pairs with nothing (group and mask 0).
@@ -176,11 +183,14 @@ inline bool PairsWithNothing(const btCollisionObject* o) {
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
     return p && p->m_collisionFilterGroup == 0 && p->m_collisionFilterMask == 0;
 }
+// A collider's own object (a static collider, or a trigger moving with a body) only moves when the
+// sync moves it, which updates its box then: the step's box update is for the bodies Bullet moves.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
+            if (o->getInternalType() != btCollisionObject::CO_RIGID_BODY) continue;
             if ((m_forceUpdateAllAabbs || o->isActive()) && !PairsWithNothing(o)) updateSingleAabb(o);
         }
     }
@@ -260,9 +270,13 @@ struct World {
     void Track(Collider* c, int delta);
     void Track(Rigidbody* b, int delta);
     // Tests fast trigger bodies along the path they moved in the last step, and keeps the path hits
-    // of those with a path-hit mask: one walk of the broad phase per trigger.
+    // of those with a path-hit mask. A trigger's broad-phase box is grown over its path, so the pair
+    // cache holds every object near the path: one pass over it serves all of them.
     void SweepFastTriggers();
     bool PathMeets(Collider* c, const SweptTrigger& s);
+    // Whether every object the trigger's sweep may meet pairs with it in the broad phase.
+    bool PairsCoverSweep(const Collider* t) const;
+    void GatherSweepCandidates();
     void Step(float dt);
     void ProcessContacts();
     void DropPairs(Collider* c);
