@@ -301,8 +301,9 @@ void World::Sync() {
     dirty = false;
     if (reparented) {
         // A reparented collider may now belong to another body (a reparenting marks the moved transform).
+        // One with a body on its own object keeps it, wherever that object moved.
         for (Collider* c : cs)
-            if (c->m_registered && FindBody(c) != c->m_body.get()) {
+            if (c->m_registered && !OwnBody(c) && FindBody(c) != c->m_body.get()) {
                 Detach(c);
                 Attach(c);
             }

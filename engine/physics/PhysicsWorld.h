@@ -194,6 +194,25 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
             if ((m_forceUpdateAllAabbs || o->isActive()) && !PairsWithNothing(o)) updateSingleAabb(o);
         }
     }
+    // As Bullet's, without damping bodies by a factor of one (the drag is the engine's own).
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0.f || body->getAngularDamping() != 0.f) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    // Predictive contacts are only made for bodies with continuous detection: the others are not
+    // predicted a pose they would not use.
+    btAlignedObjectArray<btRigidBody*> continuousBodies;
+    void createPredictiveContacts(btScalar timeStep) override {
+        releasePredictiveContacts();
+        continuousBodies.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.f) continuousBodies.push_back(m_nonStaticRigidBodies[i]);
+        if (continuousBodies.size() > 0) createPredictiveContactsInternal(&continuousBodies[0], continuousBodies.size(), timeStep);
+    }
 };
 
 struct World {
@@ -254,6 +273,11 @@ struct World {
     void Readd(btCollisionObject* o);
     bool NeedPair(const btCollisionObject* o0, const btCollisionObject* o1);
     static Rigidbody* FindBody(const Collider* c);
+    // Whether c moves with a body of its own object (which FindBody finds first).
+    static bool OwnBody(const Collider* c) {
+        const Rigidbody* b = c->m_body.get();
+        return b && b->registered() && b->gameObject() == c->gameObject();
+    }
     static bool BuildShape(Collider* c, const Vector3& scale);
 
     // Stepping.
