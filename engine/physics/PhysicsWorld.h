@@ -255,6 +255,12 @@ struct World {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(gravity));
         world.setForceUpdateAllAabbs(false);
+        // Room for a busy battle's sweep from the start, so its first frames do not grow it.
+        sweep.found.reserve(2048);
+        sweep.candidates.reserve(2048);
+        sweep.first.reserve(1024);
+        sweep.cursor.reserve(1024);
+        sweep.viaPairs.reserve(1024);
     }
     ~World() {
         pairs.clear();  // no callbacks while tearing down
