@@ -148,9 +148,12 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["flying"] = battle.Flying();
     EngineReset::ResetAll();
 }
+// A set number of frames: the larger battle is not stationary (the enemies pile on the hero as it
+// goes on), so a run timed to a minimum would measure a later, busier battle the quicker it is.
 BENCHMARK(BM_BattleFrame)
     ->Args({60, 300})
     ->Args({200, 1000})
+    ->Iterations(500)
     ->Unit(benchmark::kMicrosecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);

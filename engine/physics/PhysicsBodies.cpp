@@ -125,7 +125,11 @@ void World::RefreshBody(Rigidbody* b) {
                                   HasFlag(c, RC::FreezePositionZ) ? 0.f : 1.f));
     rb->setAngularFactor(btVector3(HasFlag(c, RC::FreezeRotationX) ? 0.f : 1.f, HasFlag(c, RC::FreezeRotationY) ? 0.f : 1.f,
                                    HasFlag(c, RC::FreezeRotationZ) ? 0.f : 1.f));
-    rb->setFlags(rb->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    // The gyroscopic term of a body whose rotation is frozen and still is zero: it is left out.
+    int bodyFlags = rb->getFlags() | BT_DISABLE_WORLD_GRAVITY | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    if (rb->getAngularFactor().isZero() && rb->getAngularVelocity().isZero())
+        bodyFlags &= ~BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY;
+    rb->setFlags(bodyFlags);
     // A body with no solid collider of its own meets nothing: its proxy pairs with none, and a
     // continuous sweep of it could stop at nothing (its triggers are swept along their path instead).
     const bool solid = !b->m_children.empty();
@@ -266,19 +270,23 @@ void World::Sync() {
             }
         for (Transform* changed : changedScratch) {
             changed->gameObject()->VisitHierarchy(true, [&](const GameObject* g) {
-                if (g->transform()->physicsUsers() == 0) return true;
+                int users = g->transform()->physicsUsers();
+                if (users == 0) return true;
                 for (const auto& comp : g->components()) {
+                    if (users == 0) break;  // every body and collider of the object is found
                     // The physics types are final: their registered type tells them apart without a cast search.
                     const TypeInfo* type = comp->GetTypeInfo();
                     if (!type) continue;
                     if (type == types.box || type == types.sphere || type == types.capsule || type == types.mesh) {
                         auto* c = static_cast<Collider*>(comp.get());
+                        users -= c->m_registered;
                         if (c->m_registered && c->m_syncRound != syncRound) {
                             c->m_syncRound = syncRound;
                             cs.push_back(c);
                         }
                     } else if (type == types.body) {
                         auto* b = static_cast<Rigidbody*>(comp.get());
+                        users -= b->m_registered;
                         if (b->m_registered && b->m_syncRound != syncRound) {
                             b->m_syncRound = syncRound;
                             bs.push_back(b);
@@ -293,8 +301,9 @@ void World::Sync() {
     dirty = false;
     if (reparented) {
         // A reparented collider may now belong to another body (a reparenting marks the moved transform).
+        // One with a body on its own object keeps it, wherever that object moved.
         for (Collider* c : cs)
-            if (c->m_registered && FindBody(c) != c->m_body.get()) {
+            if (c->m_registered && !OwnBody(c) && FindBody(c) != c->m_body.get()) {
                 Detach(c);
                 Attach(c);
             }

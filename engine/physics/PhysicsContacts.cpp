@@ -224,16 +224,99 @@ bool World::PathMeets(Collider* c, const SweptTrigger& s) {
     return false;
 }
 
+bool World::PairsCoverSweep(const Collider* t) const {
+    // The broad phase keeps apart what the collision matrix ignores, pairs told to ignore each
+    // other and colliders of one body: a path hit on those is found by a walk of the tree instead.
+    if (!ignoredPairs.empty()) return false;
+    if (t->m_pathHitMask & layerIgnore[static_cast<size_t>(t->m_owner->layer)]) return false;
+    const Rigidbody* b = t->m_body.get();
+    if (!b || !b->m_children.empty()) return false;
+    for (const Collider* c : b->m_attached)
+        if (c != t && !c->isTrigger()) return false;
+    return true;
+}
+
+namespace {
+// How far ahead of its path a swept trigger's broad-phase box reaches: steps of its last move, and metres.
+constexpr float kSweepLeadSteps = 4.f;
+constexpr float kSweepLeadReach = 2.f;
+}  // namespace
+
+// Every broad-phase pair of a trigger being swept, grouped by the trigger in the pair cache's order.
+void World::GatherSweepCandidates() {
+    SweepScratch& sw = sweep;
+    sw.found.clear();
+    const btBroadphasePairArray& all = broadphase.getOverlappingPairCache()->getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i) {
+        const auto* o0 = static_cast<const btCollisionObject*>(all[i].m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(all[i].m_pProxy1->m_clientObject);
+        const auto* w0 = static_cast<const Owner*>(o0->getUserPointer());
+        const auto* w1 = static_cast<const Owner*>(o1->getUserPointer());
+        if (w0 && w0->sweepSlot >= 0) sw.found.push_back({w0->sweepSlot, o1});
+        if (w1 && w1->sweepSlot >= 0) sw.found.push_back({w1->sweepSlot, o0});
+    }
+    const size_t n = sw.moved.size();
+    sw.first.assign(n + 1, 0);
+    for (const auto& f : sw.found) ++sw.first[static_cast<size_t>(f.first) + 1];
+    for (size_t i = 0; i < n; ++i) sw.first[i + 1] += sw.first[i];
+    sw.cursor.assign(sw.first.begin(), sw.first.end() - 1);
+    sw.candidates.resize(sw.found.size());
+    for (const auto& f : sw.found) sw.candidates[static_cast<size_t>(sw.cursor[static_cast<size_t>(f.first)]++)] = f.second;
+}
+
 // A trigger that moved farther in a step than its own size may have passed a thin collider between
 // the two poses Bullet tested: every collider its path crosses (touching it at neither end) touches
 // it in this round, so it is told as if the two had met at a pose.
 void World::SweepFastTriggers() {
-    for (const SweptTrigger& s : sweep.moved) {
+    SweepScratch& sw = sweep;
+    const size_t n = sw.moved.size();
+    if (n == 0) return;
+    auto pathBox = [](const SweptTrigger& s) {
+        return btDbvtVolume::FromMM(ToBt(glm::min(s.from, s.to) - Vector3(s.radius)), ToBt(glm::max(s.from, s.to) + Vector3(s.radius)));
+    };
+    // The trigger's broad-phase box grows over its path (the trigger object itself stays where Bullet
+    // tested it until the next sync moves it, and finds its box already holding it there).
+    sw.viaPairs.assign(n, 0);
+    bool anyViaPairs = false;
+    for (size_t i = 0; i < n; ++i) {
+        const SweptTrigger& s = sw.moved[i];
+        Collider* t = s.collider.get();
+        if (!t || !t->m_registered || !t->m_object || !PairsCoverSweep(t)) continue;
+        btCollisionObject* self = t->m_object.get();
+        auto* proxy = static_cast<btDbvtProxy*>(self->getBroadphaseHandle());
+        if (!proxy || !proxy->leaf) continue;
+        const btDbvtVolume path = pathBox(s);
+        if (!proxy->leaf->volume.Contain(path)) {
+            btVector3 lo, hi;
+            self->getCollisionShape()->getAabb(self->getWorldTransform(), lo, hi);
+            // It reaches a few steps ahead on the same course (at most kSweepLeadReach), so a steady
+            // shot moves its box in the tree every few steps instead of every step.
+            const Vector3 step = s.to - s.from;
+            const float stepLength = glm::length(step);
+            const float lead = stepLength > 0.f ? std::min(kSweepLeadSteps, kSweepLeadReach / stepLength) : 0.f;
+            const btVector3 way = ToBt(step * (1.f + lead));
+            const btVector3 threshold(gContactBreakingThreshold, gContactBreakingThreshold, gContactBreakingThreshold);
+            btVector3 grownLo = lo, grownHi = hi;
+            grownLo.setMin(lo + way);
+            grownHi.setMax(hi + way);
+            broadphase.setAabb(proxy, grownLo - threshold, grownHi + threshold, &dispatcher);
+            if (!proxy->leaf->volume.Contain(path)) continue;
+        }
+        sw.viaPairs[i] = 1;
+        t->m_owner->sweepSlot = static_cast<int>(i);
+        anyViaPairs = true;
+    }
+    if (anyViaPairs) {
+        GatherSweepCandidates();
+        for (size_t i = 0; i < n; ++i)
+            if (sw.viaPairs[i]) sw.moved[i].collider->m_owner->sweepSlot = -1;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        const SweptTrigger& s = sw.moved[i];
         Collider* t = s.collider.get();
         if (!t || !t->m_registered || !t->m_object) continue;
         const btCollisionObject* self = t->m_object.get();
-        const Vector3 lo = glm::min(s.from, s.to) - Vector3(s.radius), hi = glm::max(s.from, s.to) + Vector3(s.radius);
-        // The path hit: the same sphere cast a query would make, through this one walk of the tree.
+        // The path hit: the same sphere cast a query would make, over the objects near the path.
         const bool terrain = t->m_pathHitMask != 0;
         const Vector3 way = s.to - s.from;
         SweepCallback cast;
@@ -244,12 +327,12 @@ void World::SweepFastTriggers() {
         cast.radius = s.radius;
         btSphereShape ball(std::max(s.radius, 1e-4f));
         const btTransform castFrom(btQuaternion::getIdentity(), ToBt(s.from)), castTo(btQuaternion::getIdentity(), ToBt(s.to));
-        sweep.hits.clear();
-        tree.Visit(broadphase, ToBt(lo), ToBt(hi), [&](const btCollisionObject* o) {
+        sw.hits.clear();
+        auto meet = [&](const btCollisionObject* o) {
             if (o == self) return true;
             if (s.fast && NeedPair(self, o))
                 ForEachCollider(o, [&](Collider* c) {
-                    if (c != t && c->m_registered && PathMeets(c, s)) sweep.hits.push_back(c);
+                    if (c != t && c->m_registered && PathMeets(c, s)) sw.hits.push_back(c);
                 });
             // Bullet's cast takes the object as mutable; it only reads it.
             auto* other = const_cast<btCollisionObject*>(o);
@@ -257,7 +340,17 @@ void World::SweepFastTriggers() {
                 btCollisionWorld::objectQuerySingle(&ball, castFrom, castTo, other, other->getCollisionShape(),
                                                     other->getWorldTransform(), cast, 0.f);
             return true;
-        });
+        };
+        const btDbvtVolume path = pathBox(s);
+        if (sw.viaPairs[i]) {
+            for (int k = sw.first[i]; k < sw.first[i + 1]; ++k) {
+                const btCollisionObject* o = sw.candidates[static_cast<size_t>(k)];
+                const auto* proxy = static_cast<const btDbvtProxy*>(o->getBroadphaseHandle());
+                if (proxy && proxy->leaf && Intersect(proxy->leaf->volume, path)) meet(o);
+            }
+        } else {
+            tree.Visit(broadphase, path.Mins(), path.Maxs(), meet);
+        }
         if (terrain && cast.found) {
             t->m_pathHitCollider = cast.hit.collider;
             t->m_pathHitPoint = cast.hit.point;
@@ -265,7 +358,7 @@ void World::SweepFastTriggers() {
             t->m_pathHitDistance = cast.hit.distance;
             t->m_pathHitRound = round;
         }
-        for (Collider* c : sweep.hits) {
+        for (Collider* c : sw.hits) {
             auto [it, inserted] = AcquirePair(KeyOf(t, c));
             PairEntry& e = it->second;
             const bool tIsA = t->GetInstanceID() < c->GetInstanceID();

@@ -25,6 +25,7 @@ struct Owner {
     Rigidbody* body = nullptr;
     Rigidbody* attached = nullptr;  // the body a collider's own object moves with
     int layer = 0;                  // as the collision matrix last saw it
+    int sweepSlot = -1;             // while the step's trigger sweep runs: the moved trigger's place
 };
 
 inline btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
@@ -167,6 +168,12 @@ struct SweptTrigger {
 struct SweepScratch {
     std::vector<SweptTrigger> moved;
     std::vector<Collider*> hits;
+    // Per moved trigger: whether its candidates come from the pair cache, and where they start in
+    // `candidates` (grouped by trigger, in the pair cache's order).
+    std::vector<uint8_t> viaPairs;
+    std::vector<int> first, cursor;
+    std::vector<std::pair<int, const btCollisionObject*>> found;
+    std::vector<const btCollisionObject*> candidates;
 };
 
 // A body with no solid collider of its own has a proxy that pairs with nothing (group and mask 0).
@@ -176,13 +183,35 @@ inline bool PairsWithNothing(const btCollisionObject* o) {
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
     return p && p->m_collisionFilterGroup == 0 && p->m_collisionFilterMask == 0;
 }
+// A collider's own object (a static collider, or a trigger moving with a body) only moves when the
+// sync moves it, which updates its box then: the step's box update is for the bodies Bullet moves.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
+            if (o->getInternalType() != btCollisionObject::CO_RIGID_BODY) continue;
             if ((m_forceUpdateAllAabbs || o->isActive()) && !PairsWithNothing(o)) updateSingleAabb(o);
         }
+    }
+    // As Bullet's, without damping bodies by a factor of one (the drag is the engine's own).
+    void predictUnconstraintMotion(btScalar timeStep) override {
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            btRigidBody* body = m_nonStaticRigidBodies[i];
+            if (body->isStaticOrKinematicObject()) continue;
+            if (body->getLinearDamping() != 0.f || body->getAngularDamping() != 0.f) body->applyDamping(timeStep);
+            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    // Predictive contacts are only made for bodies with continuous detection: the others are not
+    // predicted a pose they would not use.
+    btAlignedObjectArray<btRigidBody*> continuousBodies;
+    void createPredictiveContacts(btScalar timeStep) override {
+        releasePredictiveContacts();
+        continuousBodies.resize(0);
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i)
+            if (m_nonStaticRigidBodies[i]->getCcdSquareMotionThreshold() != 0.f) continuousBodies.push_back(m_nonStaticRigidBodies[i]);
+        if (continuousBodies.size() > 0) createPredictiveContactsInternal(&continuousBodies[0], continuousBodies.size(), timeStep);
     }
 };
 
@@ -226,6 +255,12 @@ struct World {
         world.getPairCache()->setOverlapFilterCallback(&filter);
         world.setGravity(ToBt(gravity));
         world.setForceUpdateAllAabbs(false);
+        // Room for a busy battle's sweep from the start, so its first frames do not grow it.
+        sweep.found.reserve(2048);
+        sweep.candidates.reserve(2048);
+        sweep.first.reserve(1024);
+        sweep.cursor.reserve(1024);
+        sweep.viaPairs.reserve(1024);
     }
     ~World() {
         pairs.clear();  // no callbacks while tearing down
@@ -244,6 +279,11 @@ struct World {
     void Readd(btCollisionObject* o);
     bool NeedPair(const btCollisionObject* o0, const btCollisionObject* o1);
     static Rigidbody* FindBody(const Collider* c);
+    // Whether c moves with a body of its own object (which FindBody finds first).
+    static bool OwnBody(const Collider* c) {
+        const Rigidbody* b = c->m_body.get();
+        return b && b->registered() && b->gameObject() == c->gameObject();
+    }
     static bool BuildShape(Collider* c, const Vector3& scale);
 
     // Stepping.
@@ -260,9 +300,13 @@ struct World {
     void Track(Collider* c, int delta);
     void Track(Rigidbody* b, int delta);
     // Tests fast trigger bodies along the path they moved in the last step, and keeps the path hits
-    // of those with a path-hit mask: one walk of the broad phase per trigger.
+    // of those with a path-hit mask. A trigger's broad-phase box is grown over its path, so the pair
+    // cache holds every object near the path: one pass over it serves all of them.
     void SweepFastTriggers();
     bool PathMeets(Collider* c, const SweptTrigger& s);
+    // Whether every object the trigger's sweep may meet pairs with it in the broad phase.
+    bool PairsCoverSweep(const Collider* t) const;
+    void GatherSweepCandidates();
     void Step(float dt);
     void ProcessContacts();
     void DropPairs(Collider* c);

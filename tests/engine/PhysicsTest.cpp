@@ -764,6 +764,56 @@ TEST_F(PhysicsTest, PathHitKeepsTheFirstSolidColliderOnTheMaskAlongTheStep) {
     EXPECT_FALSE(c->PathHit(hit));
 }
 
+// A shot in steady flight looks ahead of its path: a thin wall that comes to be just ahead of it
+// (made there, or moved there by code) is met and its path hit kept, whichever way the sweep finds
+// it. A pair told to ignore each other is not told of the meeting; the path hit, a cast as a query
+// makes it, still sees the wall.
+TEST_F(PhysicsTest, ASteadyShotMeetsAWallThatComesToBeJustAhead) {
+    enum class Wall { Made, Moved };
+    struct Case {
+        Wall wall;
+        bool ignoreTheShotsPair;   // the shot and the wall ignore each other
+        bool ignoreAnotherPair;    // two other colliders ignore each other
+    };
+    const Case cases[] = {
+        {Wall::Made, false, false}, {Wall::Moved, false, false}, {Wall::Made, false, true},
+        {Wall::Moved, false, true}, {Wall::Made, true, false},
+    };
+    for (const Case& k : cases) {
+        EngineReset::ResetAll();
+        GameObject* shot = Ball("shot", {0, 1, 0}, 0.2f, 0, true);
+        auto* rb = shot->AddComponent<Rigidbody>();
+        rb->set_useGravity(false);
+        auto* rec = shot->AddComponent<Recorder>();
+        auto* c = shot->GetComponent<SphereCollider>();
+        c->set_pathHitMask(1u << 0);
+        GameObject* wall = k.wall == Wall::Moved ? Box("wall", {0, 1, -20}, {6, 6, 0.05f}) : nullptr;
+        if (k.ignoreAnotherPair)
+            Physics::IgnoreCollision(Ball("a", {30, 0, 0}, 0.5f)->GetComponent<Collider>(),
+                                     Ball("b", {30, 0, 0}, 0.5f)->GetComponent<Collider>());
+        Steps(1);
+        rb->set_velocity({0, 0, 50});  // 1 m a step
+        Steps(3);
+        const float z = shot->transform()->position().z;
+        ASSERT_GT(z, 2.f);
+        const Vector3 ahead{0, 1, z + 2.5f};
+        if (wall) wall->transform()->set_position(ahead);
+        else wall = Box("wall", ahead, {6, 6, 0.05f});
+        if (k.ignoreTheShotsPair) Physics::IgnoreCollision(c, wall->GetComponent<Collider>());
+        bool pathHit = false;
+        for (int i = 0; i < 6; ++i) {
+            Steps(1);
+            RaycastHit hit;
+            pathHit = pathHit || (c->PathHit(hit) && hit.collider == wall->GetComponent<Collider>());
+        }
+        const char* name = k.wall == Wall::Made ? "made" : "moved";
+        ASSERT_GT(shot->transform()->position().z, ahead.z + 1.f) << name;
+        EXPECT_EQ(rec->enter, k.ignoreTheShotsPair ? 0 : 1) << name << k.ignoreAnotherPair;
+        EXPECT_EQ(rec->exit, k.ignoreTheShotsPair ? 0 : 1) << name << k.ignoreAnotherPair;
+        EXPECT_TRUE(pathHit) << name << k.ignoreAnotherPair;
+    }
+}
+
 // Only transforms that changed are read again, whatever their depth; a query sees them at once.
 TEST_F(PhysicsTest, QueriesSeeEveryMovedColliderAfterIncrementalReads) {
     GameObject* root = GameObject::Create("root");
