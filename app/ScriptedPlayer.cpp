@@ -331,20 +331,11 @@ std::optional<Vector3> ScriptedPlayer::Goal() {
 }
 
 void ScriptedPlayer::GatherTargets() {
-    m_enemies.clear();
-    m_bosses.clear();
-    m_pedestals.clear();
-    engine::World::ForEachLoadedRoot([this](engine::GameObject* root) {
-        root->VisitHierarchy(false, [this](const engine::GameObject* g) {
-            for (const auto& c : g->components()) {
-                engine::Component* comp = c.get();
-                if (const auto* e = engine::ComponentCast<Enemy>(comp); e && e->enabled()) m_enemies.push_back(e);
-                if (const auto* b = engine::ComponentCast<QuestBoss>(comp); b && b->enabled()) m_bosses.push_back(b);
-                if (auto* p = engine::ComponentCast<QuestEndPedestal>(comp); p && p->enabled()) m_pedestals.push_back(p);
-            }
-            return true;
-        });
-    });
+    const auto enemies = engine::InstanceRegistry<Enemy>::Live();
+    const auto bosses = engine::InstanceRegistry<QuestBoss>::Live();
+    m_enemies.assign(enemies.begin(), enemies.end());
+    m_bosses.assign(bosses.begin(), bosses.end());
+    m_pedestals = engine::InstanceRegistry<QuestEndPedestal>::Live();
 }
 
 void ScriptedPlayer::Walk(const Vector3& worldDirection) {
