@@ -1,5 +1,6 @@
 #include "hero/PlayerRangeDetection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -26,7 +27,10 @@ void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t)
 }
 ENGINE_REGISTER(PlayerRangeDetection);
 
-void PlayerRangeDetection::Awake() { m_enemies.reserve(kBufferSize); }
+void PlayerRangeDetection::Awake() {
+    m_enemies.reserve(kBufferSize);
+    m_byDistance.reserve(kBufferSize);
+}
 
 void PlayerRangeDetection::Start() {
     engine::GameObject* tmpl = m_targetIndicatorTemplate.get();
@@ -94,28 +98,24 @@ Character* PlayerRangeDetection::GetNearestEnemy() {
         best = current;
         bestDistance = kKeepFactor * glm::distance(origin, current->transform()->position());
     }
-    auto inWindow = [&](const Character* c) {
-        return std::abs(c->transform()->position().y - origin.y) <= kHeightWindow;
-    };
+    // The candidates in the height window, nearest first (ties in the order found): the first one closer
+    // than the kept target that is reachable wins, and none farther is cast to.
+    m_byDistance.clear();
     for (Character* c : m_enemies) {
-        if (!inWindow(c)) continue;
-        const float d = glm::distance(origin, c->transform()->position());
-        if (d >= bestDistance) continue;
-        if (d < kNoCastDistance || IsCharacterReachable(c)) {
-            best = c;
-            bestDistance = d;
-        }
+        const engine::Vector3 p = c->transform()->position();
+        if (!(std::abs(p.y - origin.y) <= kHeightWindow)) continue;
+        const float d = glm::distance(origin, p);
+        if (!std::isnan(d)) m_byDistance.emplace_back(d, c);
+    }
+    std::stable_sort(m_byDistance.begin(), m_byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, c] : m_byDistance) {
+        if (d >= bestDistance) break;
+        if (d < kNoCastDistance || IsCharacterReachable(c)) return c;
     }
     if (best) return best;
-    for (Character* c : m_enemies) {
-        if (!inWindow(c)) continue;
-        const float d = glm::distance(origin, c->transform()->position());
-        if (d < bestDistance) {
-            best = c;
-            bestDistance = d;
-        }
-    }
-    return best;
+    // None reachable: the nearest one.
+    return m_byDistance.empty() ? nullptr : m_byDistance.front().second;
 }
 
 bool PlayerRangeDetection::IsCharacterReachable(Character* character) {
