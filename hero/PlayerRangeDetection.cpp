@@ -9,10 +9,16 @@
 #include "combat/QuestBoss.h"
 #include "levels/BattleArena.h"
 #include "economy/PlayerGear.h"
+#include "engine/SphereCastNearFirst.h"
 #include "foundation/GameManager.h"
 #include "hero/PlayerCharacterIngame.h"
 #include "hero/PlayerIngame.h"
 #include "ui/IngameMarkers.h"
+
+namespace {
+// How far past the aim point a target's colliders can be met: the reach cast is tried that far first.
+constexpr float kTargetReach = 3.f;
+}  // namespace
 
 void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t) {
     t.field("m_disableDetection", &PlayerRangeDetection::m_disableDetection)
@@ -121,13 +127,14 @@ Character* PlayerRangeDetection::GetNearestEnemy() {
 bool PlayerRangeDetection::IsCharacterReachable(Character* character) {
     if (!character || !character->Alive) return false;
     const engine::Vector3 from = transform()->position() + engine::Vector3(0.f, m_raycastOriginHeight, 0.f);
-    const engine::Vector3 dir = character->HitTarget() - from;
+    const engine::Vector3 aimAt = character->HitTarget();
+    const engine::Vector3 dir = aimAt - from;
     if (glm::length(dir) <= 0.f) return false;
     m_aimDirection = glm::normalize(dir);
     const engine::Vector3 start = m_raycastNode ? m_raycastNode->position() : from;
     engine::RaycastHit hit;
-    if (!engine::Physics::SphereCast(start, kCastRadius, m_aimDirection, hit, m_range + kCastExtra, m_raycastLayer,
-                                     engine::QueryTriggerInteraction::Collide))
+    if (!engine::SphereCastNearFirst(start, kCastRadius, m_aimDirection, hit, glm::distance(start, aimAt) + kTargetReach,
+                                     m_range + kCastExtra, m_raycastLayer, engine::QueryTriggerInteraction::Collide))
         return false;
     return hit.collider && hit.collider->gameObject() && hit.collider->gameObject()->tag() == "Enemy";
 }
