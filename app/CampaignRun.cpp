@@ -554,7 +554,7 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, 
         if (summary.result != RunSummary::Result::NotStarted) {
             // The result is in: let the level-end popup open, then stop.
             bool shown = false;
-            for (const Popup_LevelEnd* p : engine::World::FindObjectsOfType<Popup_LevelEnd>()) shown |= p->IsOpen();
+            for (const Popup_LevelEnd* p : engine::InstanceRegistry<Popup_LevelEnd>::Live()) shown |= p->IsOpen();
             if (++endFrames > kEndFrames || (shown && endFrames > kEndFramesShown)) break;
         } else if (!watchdog.Check(summary)) {
             summary.result = RunSummary::Result::Stalled;
