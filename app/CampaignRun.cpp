@@ -120,7 +120,7 @@ public:
             if (total > m_skillPoints) {
                 // The entry that grew is the one taken.
                 for (const auto& data : skills->PlayerSkills) {
-                    const int before = m_skillCounts.count(data.Skill) ? m_skillCounts[data.Skill] : 0;
+                    const int before = CountBefore(data.Skill);
                     if (data.Skill && data.Quantity > before) {
                         m_summary.skillsTaken.push_back(data.Skill->ID());
                         Say("skill taken: " + data.Skill->ID() + " (x" + std::to_string(data.Quantity) + ")");
@@ -129,7 +129,7 @@ public:
             }
             m_skillPoints = total;
             m_skillCounts.clear();
-            for (const auto& data : skills->PlayerSkills) m_skillCounts[data.Skill] = data.Quantity;
+            for (const auto& data : skills->PlayerSkills) m_skillCounts.emplace_back(data.Skill, data.Quantity);
         }
     }
 
@@ -143,7 +143,15 @@ private:
     std::vector<std::pair<engine::Event<>*, engine::EventToken>> m_tokens;
     engine::Ref<LevelRoom> m_room;
     int m_skillPoints = 0;
-    std::map<const Skill*, int> m_skillCounts;
+    // The skill list as the last frame left it (kept between frames: no allocation once it has grown).
+    std::vector<std::pair<const Skill*, int>> m_skillCounts;
+    // The quantity the last frame had for the skill (its last entry), 0 when it had none.
+    int CountBefore(const Skill* skill) const {
+        int count = 0;
+        for (const auto& [s, q] : m_skillCounts)
+            if (s == skill) count = q;
+        return count;
+    }
 };
 }  // namespace
 
@@ -546,7 +554,7 @@ RunSummary PlayCampaignRun(int world, int level, int64_t maxFrames, bool print, 
         if (summary.result != RunSummary::Result::NotStarted) {
             // The result is in: let the level-end popup open, then stop.
             bool shown = false;
-            for (const Popup_LevelEnd* p : engine::World::FindObjectsOfType<Popup_LevelEnd>()) shown |= p->IsOpen();
+            for (const Popup_LevelEnd* p : engine::InstanceRegistry<Popup_LevelEnd>::Live()) shown |= p->IsOpen();
             if (++endFrames > kEndFrames || (shown && endFrames > kEndFramesShown)) break;
         } else if (!watchdog.Check(summary)) {
             summary.result = RunSummary::Result::Stalled;

@@ -63,11 +63,11 @@ constexpr int kDecideFrames = 6;
 
 float FlatDistance(const Vector3& a, const Vector3& b) { return glm::length(Vector2(a.x - b.x, a.z - b.z)); }
 
+// An empty slot takes c when it is a T: in a walk, the first T found.
 template <class T>
-void FindOnce(engine::Ref<T>& slot) {
+void TakeFirst(engine::Ref<T>& slot, engine::Component* c) {
     if (slot) return;
-    const auto found = engine::World::FindObjectsOfType<T>(true);
-    if (!found.empty()) slot = found.front();
+    if (T* t = engine::ComponentCast<T>(c)) slot = t;
 }
 
 template <class T>
@@ -187,13 +187,22 @@ void ScriptedPlayer::FindPopups() {
     if (m_levelEnd && m_revive && m_levelUp && m_tapCatcher && m_medic && m_salesman && m_wizard) return;
     if (m_findCooldown-- > 0) return;
     m_findCooldown = kFindFrames;
-    FindOnce(m_levelEnd);
-    FindOnce(m_revive);
-    FindOnce(m_levelUp);
-    FindOnce(m_tapCatcher);
-    FindOnce(m_medic);
-    FindOnce(m_salesman);
-    FindOnce(m_wizard);
+    // One walk of the loaded scenes, inactive objects included, for all that are missing.
+    engine::World::ForEachLoadedRoot([this](engine::GameObject* root) {
+        root->VisitHierarchy(true, [this](const engine::GameObject* g) {
+            for (const auto& c : g->components()) {
+                engine::Component* comp = c.get();
+                TakeFirst(m_levelEnd, comp);
+                TakeFirst(m_revive, comp);
+                TakeFirst(m_levelUp, comp);
+                TakeFirst(m_tapCatcher, comp);
+                TakeFirst(m_medic, comp);
+                TakeFirst(m_salesman, comp);
+                TakeFirst(m_wizard, comp);
+            }
+            return true;
+        });
+    });
 }
 
 bool ScriptedPlayer::HandlePopups() {
@@ -331,20 +340,11 @@ std::optional<Vector3> ScriptedPlayer::Goal() {
 }
 
 void ScriptedPlayer::GatherTargets() {
-    m_enemies.clear();
-    m_bosses.clear();
-    m_pedestals.clear();
-    engine::World::ForEachLoadedRoot([this](engine::GameObject* root) {
-        root->VisitHierarchy(false, [this](const engine::GameObject* g) {
-            for (const auto& c : g->components()) {
-                engine::Component* comp = c.get();
-                if (const auto* e = engine::ComponentCast<Enemy>(comp); e && e->enabled()) m_enemies.push_back(e);
-                if (const auto* b = engine::ComponentCast<QuestBoss>(comp); b && b->enabled()) m_bosses.push_back(b);
-                if (auto* p = engine::ComponentCast<QuestEndPedestal>(comp); p && p->enabled()) m_pedestals.push_back(p);
-            }
-            return true;
-        });
-    });
+    const auto enemies = engine::InstanceRegistry<Enemy>::Live();
+    const auto bosses = engine::InstanceRegistry<QuestBoss>::Live();
+    m_enemies.assign(enemies.begin(), enemies.end());
+    m_bosses.assign(bosses.begin(), bosses.end());
+    m_pedestals = engine::InstanceRegistry<QuestEndPedestal>::Live();
 }
 
 void ScriptedPlayer::Walk(const Vector3& worldDirection) {

@@ -109,7 +109,7 @@ private:
     engine::Ref<UI_Generic> m_overlay;
     engine::Ref<Popup_WorldUnlocked> m_worldUnlocked;
     int m_findCooldown = 0;
-    // The scene's live enemies, bosses and end pedestals, gathered in one walk of the loaded scenes.
+    // The scene's live enemies, bosses and end pedestals.
     void GatherTargets();
     std::vector<const Enemy*> m_enemies;
     std::vector<const QuestBoss*> m_bosses;

@@ -1,6 +1,7 @@
 #pragma once
 // The actor of every ordinary enemy.
 #include "combat/Character.h"
+#include "engine/InstanceRegistry.h"
 #include "engine/Routine.h"
 
 class CharacterStateController;
@@ -13,6 +14,9 @@ class Enemy : public Character {
 public:
     enum class ATTACKTYPE { Melee = 10, Ranged = 20 };
     enum class MOVEMENTTYPE { Ground = 10, Air = 20 };
+
+    Enemy() { engine::InstanceRegistry<Enemy>::Add(this); }
+    ~Enemy() override { engine::InstanceRegistry<Enemy>::Remove(this); }
 
     engine::Ref<EnemyBehaviour> m_behaviour;
     engine::Ref<CharacterStateController> States;

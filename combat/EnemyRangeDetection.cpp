@@ -6,11 +6,17 @@
 #include "combat/Enemy.h"
 #include "combat/EnemyBehaviour.h"
 #include "engine/Physics.h"
+#include "engine/SphereCastNearFirst.h"
 #include "foundation/GameManager.h"
 #include "hero/PlayerIngame.h"
 #include "hero/PlayerRangeDetection.h"
 #include "levels/BattleArena.h"
 #include "levels/QuestArena.h"
+
+namespace {
+// How far past the hero's position its colliders can be met: the sight cast is tried that far first.
+constexpr float kHeroReach = 3.f;
+}  // namespace
 
 void EnemyRangeDetection::Reflect(engine::TypeBuilder<EnemyRangeDetection>& t) {
     t.field("m_raycastLayer", &EnemyRangeDetection::m_raycastLayer)
@@ -79,11 +85,13 @@ bool EnemyRangeDetection::CanSeePlayer() {
     // Nothing on the sight layers: nothing to see, no cast.
     if (m_raycastLayer == 0 || !(m_currentAggroRange > 0.f)) return false;
     const engine::Transform* t = transform();
-    m_aimDirection = engine::Vec3::Normalized(hero->transform()->position() - t->position());
+    const engine::Vector3 heroAt = hero->transform()->position();
+    m_aimDirection = engine::Vec3::Normalized(heroAt - t->position());
     const engine::Vector3 origin = t->position() + engine::Vec3::up * 0.5f - t->forward() * 0.5f;
     engine::RaycastHit hit;
-    if (!engine::Physics::SphereCast(origin, kSightRadius, m_aimDirection, hit, m_currentAggroRange, m_raycastLayer,
-                                     engine::QueryTriggerInteraction::Collide))
+    if (!engine::SphereCastNearFirst(origin, kSightRadius, m_aimDirection, hit,
+                                     engine::Vec3::Distance(origin, heroAt) + kHeroReach, m_currentAggroRange,
+                                     m_raycastLayer, engine::QueryTriggerInteraction::Collide))
         return false;
     return hit.collider && hit.collider->gameObject()->CompareTag("Player");
 }

@@ -4,6 +4,7 @@
 
 #include "combat/Character.h"
 #include "engine/Animation.h"
+#include "engine/InstanceRegistry.h"
 #include "engine/PersistentEvent.h"
 #include "engine/Routine.h"
 
@@ -15,6 +16,8 @@ class RewardRandom;
 class QuestBoss : public Character {
     ENGINE_TYPE(QuestBoss, Character)
 public:
+    QuestBoss() { engine::InstanceRegistry<QuestBoss>::Add(this); }
+    ~QuestBoss() override { engine::InstanceRegistry<QuestBoss>::Remove(this); }
     engine::Ref<QuestBossBehaviourSequence> BehaviourSequence;
     engine::Ref<RewardRandom> m_rewardOnDeathTemplate;
     engine::Ref<RewardRandom> m_rewardOnDeath;

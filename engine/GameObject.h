@@ -344,10 +344,7 @@ public:
     template <class Fn>
     bool VisitHierarchy(bool includeInactive, Fn&& fn) const {
         if (!includeInactive && !(m_isAsset ? m_activeSelf : activeInHierarchy())) return true;
-        if (!fn(this)) return false;
-        for (Transform* c : m_transform->m_children)
-            if (!c->gameObject()->VisitHierarchy(includeInactive, fn)) return false;
-        return true;
+        return VisitFrom(includeInactive, fn);
     }
 
     // First active object with this name in the loaded scenes; a path "A/B" searches from a root.
@@ -362,6 +359,20 @@ private:
     friend class Transform;
     friend class Component;
     GameObject();
+    // VisitHierarchy below an object that passed its activity check: a child in the same world
+    // (scene or templates) is then active in the hierarchy when it is active itself.
+    template <class Fn>
+    bool VisitFrom(bool includeInactive, Fn& fn) const {
+        if (!fn(this)) return false;
+        for (Transform* c : m_transform->m_children) {
+            const GameObject* g = c->gameObject();
+            if (!includeInactive &&
+                !(g->m_isAsset || !m_isAsset ? g->m_activeSelf : g->activeInHierarchy()))
+                continue;
+            if (!g->VisitFrom(includeInactive, fn)) return false;
+        }
+        return true;
+    }
     void Attach(std::unique_ptr<Component> c, uint8_t callbacks);
 
     Transform* m_transform = nullptr;

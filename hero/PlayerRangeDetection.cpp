@@ -1,5 +1,6 @@
 #include "hero/PlayerRangeDetection.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -8,10 +9,16 @@
 #include "combat/QuestBoss.h"
 #include "levels/BattleArena.h"
 #include "economy/PlayerGear.h"
+#include "engine/SphereCastNearFirst.h"
 #include "foundation/GameManager.h"
 #include "hero/PlayerCharacterIngame.h"
 #include "hero/PlayerIngame.h"
 #include "ui/IngameMarkers.h"
+
+namespace {
+// How far past the aim point a target's colliders can be met: the reach cast is tried that far first.
+constexpr float kTargetReach = 3.f;
+}  // namespace
 
 void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t) {
     t.field("m_disableDetection", &PlayerRangeDetection::m_disableDetection)
@@ -26,7 +33,10 @@ void PlayerRangeDetection::Reflect(engine::TypeBuilder<PlayerRangeDetection>& t)
 }
 ENGINE_REGISTER(PlayerRangeDetection);
 
-void PlayerRangeDetection::Awake() { m_enemies.reserve(kBufferSize); }
+void PlayerRangeDetection::Awake() {
+    m_enemies.reserve(kBufferSize);
+    m_byDistance.reserve(kBufferSize);
+}
 
 void PlayerRangeDetection::Start() {
     engine::GameObject* tmpl = m_targetIndicatorTemplate.get();
@@ -94,40 +104,37 @@ Character* PlayerRangeDetection::GetNearestEnemy() {
         best = current;
         bestDistance = kKeepFactor * glm::distance(origin, current->transform()->position());
     }
-    auto inWindow = [&](const Character* c) {
-        return std::abs(c->transform()->position().y - origin.y) <= kHeightWindow;
-    };
+    // The candidates in the height window, nearest first (ties in the order found): the first one closer
+    // than the kept target that is reachable wins, and none farther is cast to.
+    m_byDistance.clear();
     for (Character* c : m_enemies) {
-        if (!inWindow(c)) continue;
-        const float d = glm::distance(origin, c->transform()->position());
-        if (d >= bestDistance) continue;
-        if (d < kNoCastDistance || IsCharacterReachable(c)) {
-            best = c;
-            bestDistance = d;
-        }
+        const engine::Vector3 p = c->transform()->position();
+        if (!(std::abs(p.y - origin.y) <= kHeightWindow)) continue;
+        const float d = glm::distance(origin, p);
+        if (!std::isnan(d)) m_byDistance.emplace_back(d, c);
+    }
+    std::stable_sort(m_byDistance.begin(), m_byDistance.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [d, c] : m_byDistance) {
+        if (d >= bestDistance) break;
+        if (d < kNoCastDistance || IsCharacterReachable(c)) return c;
     }
     if (best) return best;
-    for (Character* c : m_enemies) {
-        if (!inWindow(c)) continue;
-        const float d = glm::distance(origin, c->transform()->position());
-        if (d < bestDistance) {
-            best = c;
-            bestDistance = d;
-        }
-    }
-    return best;
+    // None reachable: the nearest one.
+    return m_byDistance.empty() ? nullptr : m_byDistance.front().second;
 }
 
 bool PlayerRangeDetection::IsCharacterReachable(Character* character) {
     if (!character || !character->Alive) return false;
     const engine::Vector3 from = transform()->position() + engine::Vector3(0.f, m_raycastOriginHeight, 0.f);
-    const engine::Vector3 dir = character->HitTarget() - from;
+    const engine::Vector3 aimAt = character->HitTarget();
+    const engine::Vector3 dir = aimAt - from;
     if (glm::length(dir) <= 0.f) return false;
     m_aimDirection = glm::normalize(dir);
     const engine::Vector3 start = m_raycastNode ? m_raycastNode->position() : from;
     engine::RaycastHit hit;
-    if (!engine::Physics::SphereCast(start, kCastRadius, m_aimDirection, hit, m_range + kCastExtra, m_raycastLayer,
-                                     engine::QueryTriggerInteraction::Collide))
+    if (!engine::SphereCastNearFirst(start, kCastRadius, m_aimDirection, hit, glm::distance(start, aimAt) + kTargetReach,
+                                     m_range + kCastExtra, m_raycastLayer, engine::QueryTriggerInteraction::Collide))
         return false;
     return hit.collider && hit.collider->gameObject() && hit.collider->gameObject()->tag() == "Enemy";
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The hero's target finder: keeps the nearest reachable enemy as the target.
 #include <array>
+#include <utility>
 #include <vector>
 
 #include "engine/Math.h"
@@ -35,6 +36,7 @@ public:
     engine::Vector3 m_aimDirection{0.f};
     std::array<engine::Collider*, kBufferSize> m_enemyColliders{};
     std::vector<Character*> m_enemies;
+    std::vector<std::pair<float, Character*>> m_byDistance;
 
     void Awake() override;
     void Start() override;

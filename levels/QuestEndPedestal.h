@@ -1,6 +1,7 @@
 #pragma once
 // The level-end pedestal of the boss arena and the gem shown on it.
 #include "foundation/AudioClipData.h"
+#include "engine/InstanceRegistry.h"
 #include "engine/Reflection.h"
 #include "engine/Routine.h"
 
@@ -24,6 +25,8 @@ public:
 class QuestEndPedestal : public engine::MonoBehaviour {
     ENGINE_TYPE(QuestEndPedestal, engine::MonoBehaviour)
 public:
+    QuestEndPedestal() { engine::InstanceRegistry<QuestEndPedestal>::Add(this); }
+    ~QuestEndPedestal() override { engine::InstanceRegistry<QuestEndPedestal>::Remove(this); }
     static constexpr float kRewardWait = 0.5f;
     static constexpr float kCameraSpeed = 0.5f;
     static constexpr float kCameraWait = 1.3f;

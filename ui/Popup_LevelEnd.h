@@ -3,6 +3,7 @@
 // bar and the run's loot revealed one tile at a time, then the continue button.
 #include "economy/ItemData.h"
 #include "engine/Graphic.h"
+#include "engine/InstanceRegistry.h"
 #include "engine/Layout.h"
 #include "ui/Popup.h"
 
@@ -11,6 +12,8 @@ class UI_PermaLevelDisplay;
 class Popup_LevelEnd : public Popup {
     ENGINE_TYPE(Popup_LevelEnd, Popup)
 public:
+    Popup_LevelEnd() { engine::InstanceRegistry<Popup_LevelEnd>::Add(this); }
+    ~Popup_LevelEnd() override { engine::InstanceRegistry<Popup_LevelEnd>::Remove(this); }
     static void Reflect(engine::TypeBuilder<Popup_LevelEnd>& t);
 
     void SetCompleted(bool completed);

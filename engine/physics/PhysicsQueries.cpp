@@ -84,7 +84,14 @@ struct RayCallback : btCollisionWorld::RayResultCallback {
     float length;
     bool all = false;
     std::vector<RaycastHit> hits;
-    bool needsCollision(btBroadphaseProxy*) const override { return true; }
+    // An object none of whose colliders the filter takes gets no narrow phase: its hits are dropped anyway.
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        const auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!o) return true;
+        bool any = false;
+        physics_detail::World::ForEachCollider(o, [&](const Collider* c) { any = any || TheWorld().Accept(c, f.mask, f.q); });
+        return any;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         int index = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         Collider* c = physics_detail::World::Resolve(r.m_collisionObject, index);

@@ -163,6 +163,7 @@ TEST_F(Lifecycle, ComponentLookupsFollowHierarchyOrderAndInactiveOnRequest) {
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(), rb);
     EXPECT_EQ(root->GetComponentInChildren<Recorder>(true), ra1);
     EXPECT_EQ(root->GetComponentsInChildren<Recorder>(true).size(), 2u);
+    EXPECT_TRUE(a1->GetComponentsInChildren<Recorder>().empty()) << "a1 is active itself, its parent is not";
     EXPECT_EQ(a1->GetComponentInParent<Recorder>(true), ra1);
     EXPECT_EQ(root->transform()->Find("A/A1"), a1->transform());
     EXPECT_EQ(b->transform()->GetSiblingIndex(), 1);

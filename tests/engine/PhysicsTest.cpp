@@ -5,6 +5,7 @@
 #include "engine/Layers.h"
 #include "engine/Physics.h"
 #include "engine/Player.h"
+#include "engine/SphereCastNearFirst.h"
 #include "engine/Time.h"
 
 using namespace engine;
@@ -225,6 +226,33 @@ TEST_F(PhysicsTest, SphereCastHitsWhatARayMissesAndSkipsItsOwnStartingCollider) 
     EXPECT_NEAR(hit.normal.z, -1.f, 1e-2f);
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.4f, {0, 0, 1}, hit, 5.f, 256));
     EXPECT_FALSE(Physics::SphereCast({0, 0, 0}, 0.4f, {0, 0, 0}, hit, 5.f));  // no direction
+}
+
+// Tried first up to the likely distance, the cast still gives the whole sweep's first hit, met within
+// that distance or only past it.
+TEST_F(PhysicsTest, ANearFirstSphereCastGivesTheWholeSweepsFirstHit) {
+    Box("near", {0, 0, 4}, {2, 2, 0.2f});
+    Box("far", {0, 0, 12}, {2, 2, 0.2f}, kPlayerLayer);
+    const uint32_t all = LayerMask::kEverything, hero = 1u << kPlayerLayer;
+    struct Case {
+        float likely;
+        uint32_t mask;
+        const char* first;
+    } cases[] = {{6.f, all, "near"}, {2.f, all, "near"}, {6.f, hero, "far"}, {30.f, all, "near"}, {-1.f, hero, "far"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "likely " << c.likely << " mask " << c.mask);
+        RaycastHit whole, hit;
+        ASSERT_TRUE(Physics::SphereCast({0, 0, 0}, 0.4f, {0, 0, 1}, whole, 20.f, c.mask, QueryTriggerInteraction::Collide));
+        ASSERT_TRUE(SphereCastNearFirst({0, 0, 0}, 0.4f, {0, 0, 1}, hit, c.likely, 20.f, c.mask, QueryTriggerInteraction::Collide));
+        EXPECT_EQ(hit.collider->gameObject()->name(), c.first);
+        EXPECT_EQ(hit.collider, whole.collider);
+        EXPECT_NEAR(hit.distance, whole.distance, 1e-3f);
+    }
+    RaycastHit hit;
+    EXPECT_FALSE(SphereCastNearFirst({0, 0, 0}, 0.4f, {0, 0, 1}, hit, 6.f, 20.f, 1u << kEnemyLayer,
+                                     QueryTriggerInteraction::Collide));
+    EXPECT_FALSE(SphereCastNearFirst({0, 0, 0}, 0.4f, {0, 0, 1}, hit, 6.f, 10.f, hero, QueryTriggerInteraction::Collide))
+        << "past the whole sweep's end";
 }
 
 // A body of several colliders: the part a cast starts in is skipped, the others still count, and a body the

@@ -194,6 +194,20 @@ TEST_F(TargetingTest, AVeryCloseEnemyNeedsNoClearShotAndHiddenOnesAreTheFallback
     EXPECT_EQ(Search(), behindWall) << "only unreachable enemies: the nearest by the fallback pass";
 }
 
+TEST_F(TargetingTest, TheNearestReachableEnemyWinsWhicheverOrderTheyAreFoundIn) {
+    Enemy* far = AddEnemy({0, 0, 8});
+    Enemy* hidden = AddEnemy({0, 0, -3});
+    Wall({0, 1, -1.5f});
+    Enemy* open = AddEnemy({5, 0, 0});
+    EXPECT_EQ(Search(), open);
+    open->Alive = false;
+    detection->NearestCharacter = nullptr;
+    EXPECT_EQ(Search(), far);
+    far->Alive = false;
+    detection->NearestCharacter = nullptr;
+    EXPECT_EQ(Search(), hidden);
+}
+
 TEST_F(TargetingTest, ABossIsACandidateInEverySceneModeWhileAliveAndTargetable) {
     GameObject* g = GameObject::Create("Boss");
     g->set_layer(Layers::EnemyIndex);
