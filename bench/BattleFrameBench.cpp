@@ -129,12 +129,19 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError("no arrow template");
         return;
     }
-    // Past one shot lifetime, so the shots in flight are spread along their paths.
-    const int warmUp = static_cast<int>(battle.shot->m_lifetime / Player::frameDuration()) + 30;
-    for (int i = 0; i < warmUp; ++i) {
+    // Past one shot lifetime, so the shots in flight are spread along their paths, and on until a
+    // whole lifetime allocates nothing (every pooled shot has flown, every kept list has its size)
+    // or six lifetimes passed: the frames measured are the battle's steady ones.
+    const int lifetime = static_cast<int>(battle.shot->m_lifetime / Player::frameDuration());
+    int warmUp = 0, quiet = 0;
+    for (long long seen = g_allocations.load(); warmUp < lifetime + 30 || (quiet < lifetime && warmUp < 6 * lifetime);) {
         battle.Chase();
         battle.TopUp();
         Player::Step();
+        ++warmUp;
+        const long long now = g_allocations.load();
+        quiet = now == seen ? quiet + 1 : 0;
+        seen = now;
     }
     const long long before = g_allocations.load();
     for (auto _ : state) {
@@ -146,6 +153,7 @@ void BM_BattleFrame(benchmark::State& state) {
     state.counters["allocs_per_frame"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) / frames);
     state.counters["chasing"] = battle.Chasing();
     state.counters["flying"] = battle.Flying();
+    state.counters["warm_up_frames"] = warmUp;
     EngineReset::ResetAll();
 }
 // A set number of frames: the larger battle is not stationary (the enemies pile on the hero as it

@@ -222,6 +222,7 @@ AnimationState* Animation::AddState(AnimationClip* clip, const std::string& name
     s->m_name = name;
     s->m_clip = clip;
     s->m_wrapMode = clip->wrapMode();
+    m_stateList.push_back(s.get());
     m_states.push_back(std::move(s));
     return m_states.back().get();
 }
@@ -255,6 +256,7 @@ void Animation::RemoveClip(const std::string& name) {
         AnimationClip* clip = (*it)->clip();
         (*it)->Halt();
         (*it)->m_owner = nullptr;
+        std::erase(m_stateList, it->get());
         m_removed.push_back(std::move(*it));
         m_states.erase(it);
         if (clip && clip->name() == name) std::erase(m_clips, Ref<AnimationClip>(clip));
@@ -288,11 +290,9 @@ AnimationState* Animation::GetState(const std::string& name) {
     return nullptr;
 }
 
-std::vector<AnimationState*> Animation::states() {
+const std::vector<AnimationState*>& Animation::states() {
     EnsureStates();
-    std::vector<AnimationState*> out;
-    for (auto& s : m_states) out.push_back(s.get());
-    return out;
+    return m_stateList;
 }
 
 bool Animation::Play() {
@@ -402,15 +402,11 @@ void Animation::StepAll() {
 }
 
 void Animation::Step(float dt) {
-    ScratchStack<AnimationState*>& scratch = StateScratch();
-    std::vector<AnimationState*>& snapshot = scratch.Enter();
-    struct LeaveGuard {
-        ScratchStack<AnimationState*>& s;
-        ~LeaveGuard() { s.Leave(); }
-    } guard{scratch};
+    ScratchStack<AnimationState*>::Scope scope(StateScratch());
+    std::vector<AnimationState*>& snapshot = scope.list();
     m_removed.clear();
     Ref<Animation> self(this);
-    for (auto& s : m_states) snapshot.push_back(s.get());
+    snapshot.assign(m_stateList.begin(), m_stateList.end());
     const int64_t frame = Time::frameCount();
     for (AnimationState* s : snapshot) {
         if (!self) return;

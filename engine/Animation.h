@@ -141,8 +141,8 @@ public:
     std::vector<AnimationClip*> clips() const;
     AnimationState* operator[](const std::string& name) { return GetState(name); }
     AnimationState* GetState(const std::string& name);
-    // Every state, in the order the clips were added.
-    std::vector<AnimationState*> states();
+    // Every state, in the order the clips were added (the list changes as clips are added or removed).
+    const std::vector<AnimationState*>& states();
 
     // Plays the default clip; false when there is none.
     bool Play();
@@ -186,6 +186,7 @@ private:
     AnimationCullingType m_cullingType = AnimationCullingType::AlwaysAnimate;
 
     std::vector<std::unique_ptr<AnimationState>> m_states;
+    std::vector<AnimationState*> m_stateList;  // m_states as plain pointers, for states()
     std::vector<std::unique_ptr<AnimationState>> m_removed;  // kept until the next step: handlers may hold them
     bool m_statesBuilt = false;
 };

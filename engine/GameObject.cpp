@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Reflection.h"
 #include "engine/Scene.h"
+#include "engine/ScratchStack.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -540,6 +541,14 @@ void World::DisableBehaviour(Behaviour* b) {
     b->EngineDisable();
 }
 
+namespace {
+// The children an activation or deactivation walks (a callback may reparent them).
+ScratchStack<Transform*>& ChildScratch() {
+    static ScratchStack<Transform*>& s = *new ScratchStack<Transform*>();
+    return s;
+}
+}  // namespace
+
 void World::OnActivated(GameObject* g) {
     // Components added during these callbacks wake on their own.
     for (size_t i = 0; i < g->m_components.size(); ++i) {
@@ -549,7 +558,9 @@ void World::OnActivated(GameObject* g) {
         if (!g->activeInHierarchy()) return;
         if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_enabled) EnableBehaviour(b);
     }
-    auto children = g->m_transform->m_children;
+    ScratchStack<Transform*>::Scope scope(ChildScratch());
+    std::vector<Transform*>& children = scope.list();
+    children.assign(g->m_transform->m_children.begin(), g->m_transform->m_children.end());
     for (Transform* child : children) {
         GameObject* cg = child->gameObject();
         if (cg->m_activeSelf && g->activeInHierarchy() && child->m_parent == g->m_transform) OnActivated(cg);
@@ -562,7 +573,9 @@ void World::OnDeactivated(GameObject* g) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) DisableBehaviour(b);
         if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
     }
-    auto children = g->m_transform->m_children;
+    ScratchStack<Transform*>::Scope scope(ChildScratch());
+    std::vector<Transform*>& children = scope.list();
+    children.assign(g->m_transform->m_children.begin(), g->m_transform->m_children.end());
     for (Transform* child : children)
         if (child->gameObject()->m_activeSelf) OnDeactivated(child->gameObject());
 }

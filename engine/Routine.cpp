@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include <sanitizer/asan_interface.h>
+
 #include "engine/GameObject.h"
 #include "engine/Log.h"
 #include "engine/Time.h"
@@ -9,6 +11,29 @@
 namespace engine {
 
 namespace {
+// Routine frames by size class, kept per thread. A frame ended on another thread than the one that
+// made it joins that thread's list.
+constexpr std::size_t kFrameGrain = 64;
+constexpr std::size_t kFrameClasses = 16;  // up to 1 KiB; larger frames use the heap directly
+struct FreeFrame {
+    FreeFrame* next;
+};
+thread_local FreeFrame* t_freeFrames[kFrameClasses] = {};
+thread_local bool t_framesClosed = false;  // the thread's lists are gone: frames go back to the heap
+struct FrameDrain {
+    ~FrameDrain() {
+        t_framesClosed = true;
+        for (std::size_t c = 0; c < kFrameClasses; ++c)
+            while (FreeFrame* f = t_freeFrames[c]) {
+                t_freeFrames[c] = f->next;
+                ASAN_UNPOISON_MEMORY_REGION(f, (c + 1) * kFrameGrain);
+                ::operator delete(f);
+            }
+    }
+};
+thread_local FrameDrain t_frameDrain;
+std::size_t FrameClass(std::size_t size) { return size == 0 ? 0 : (size - 1) / kFrameGrain; }
+
 struct Pool {
     std::vector<std::unique_ptr<RoutineState>> states{};
     std::vector<uint32_t> free{};
@@ -138,6 +163,35 @@ void RunList(std::vector<RoutineState*>& live, IsReady ready) {
     p.processing.swap(batch);
 }
 }  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses || t_framesClosed) return ::operator new(size);
+    void* frame = t_freeFrames[c];
+    if (frame) {
+        t_freeFrames[c] = t_freeFrames[c]->next;
+    } else {
+        (void)&t_frameDrain;  // drains this thread's lists when it ends
+        frame = ::operator new((c + 1) * kFrameGrain);
+    }
+    // The sanitizer sees the frame's own size: the rest of its block reads as unusable.
+    ASAN_UNPOISON_MEMORY_REGION(frame, size);
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(frame) + size, (c + 1) * kFrameGrain - size);
+    return frame;
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+    const std::size_t c = FrameClass(size);
+    if (c >= kFrameClasses || t_framesClosed) {
+        ::operator delete(frame);
+        return;
+    }
+    ASAN_UNPOISON_MEMORY_REGION(frame, sizeof(FreeFrame));
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = t_freeFrames[c];
+    t_freeFrames[c] = f;
+    ASAN_POISON_MEMORY_REGION(static_cast<char*>(frame) + sizeof(FreeFrame), (c + 1) * kFrameGrain - sizeof(FreeFrame));
+}
 
 void Routine::promise_type::unhandled_exception() {
     try {

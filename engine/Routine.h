@@ -3,6 +3,7 @@
 // the global host), runs at once up to its first wait when started, and is
 // resumed by the frame loop when its wait is over.
 #include <coroutine>
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -78,6 +79,11 @@ class Routine {
 public:
     struct promise_type {
         RoutineState* state = nullptr;
+
+        // Frames come from per-thread free lists by size: a routine started every frame (an effect's
+        // play) takes the frame of one that ended instead of the heap.
+        static void* operator new(std::size_t size);
+        static void operator delete(void* frame, std::size_t size) noexcept;
 
         Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }

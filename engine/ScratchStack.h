@@ -16,6 +16,19 @@ struct ScratchStack {
         return levels[depth++];
     }
     void Leave() { levels[--depth].clear(); }
+    // A level held for the scope's life (left on every way out).
+    class Scope {
+    public:
+        explicit Scope(ScratchStack& s) : m_stack(s), m_list(s.Enter()) {}
+        ~Scope() { m_stack.Leave(); }
+        Scope(const Scope&) = delete;
+        Scope& operator=(const Scope&) = delete;
+        std::vector<T>& list() { return m_list; }
+
+    private:
+        ScratchStack& m_stack;
+        std::vector<T>& m_list;
+    };
 };
 
 }  // namespace engine

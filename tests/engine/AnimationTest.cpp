@@ -249,6 +249,27 @@ TEST_F(AnimationTest, DefaultClipPlaysAutomaticallyAndClipsAreFoundByName) {
     EXPECT_FALSE(a->isPlaying());
 }
 
+TEST_F(AnimationTest, StatesListEveryClipInOrderAsClipsAreAddedRenamedAndRemoved) {
+    OwnedClip walk("Walk", 1.f, WrapMode::Loop), run("Run", 1.f, WrapMode::Loop), jump("Jump", 0.5f, WrapMode::Once);
+    anim->AddClip(walk.get());
+    anim->AddClip(run.get());
+    anim->AddClip(jump.get(), "Hop");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (AnimationState* s : anim->states()) out.push_back(s->name() + ":" + s->clip()->name());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string>{"Walk:Walk", "Run:Run", "Hop:Jump"}));
+    anim->AddClip(jump.get(), "Run");  // the state keeps its place and takes the new clip
+    EXPECT_EQ(names(), (std::vector<std::string>{"Walk:Walk", "Run:Jump", "Hop:Jump"}));
+    anim->RemoveClip(jump.get());
+    EXPECT_EQ(names(), (std::vector<std::string>{"Walk:Walk"}));
+    anim->Play("Walk");
+    for (AnimationState* s : anim->states()) s->set_speed(2.f);
+    Player::RunFrames(30);
+    EXPECT_NEAR(anim->GetState("Walk")->time(), 1.f, 1e-4f);  // 0.5 s at double speed
+}
+
 TEST(AnimationClipFile, LoadsFromResources) {
     EngineReset::ResetAll();
     auto* clip = Resources::Load<AnimationClip>("Animations/Hero_Attack");

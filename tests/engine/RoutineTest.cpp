@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <thread>
+
 #include "engine/Player.h"
 #include "engine/Time.h"
 #include "support/EngineTest.h"
@@ -161,4 +165,50 @@ TEST_F(Routines, HostRoutinesSurviveSceneLoadsAndFixedStepsFollowGameTime) {
     Time::SetTimeScale(0.f);
     Player::RunFrames(60);
     EXPECT_EQ(fixedSteps, 50);
+}
+
+namespace {
+// Fills a local block of Size bytes with its owner's mark, waits, and checks the block is intact.
+template <size_t Size>
+Routine Holds(int mark, int frames, int* intact) {
+    std::array<unsigned char, Size> block;
+    block.fill(static_cast<unsigned char>(mark));
+    for (int i = 0; i < frames; ++i) co_await NextFrame{};
+    *intact += std::all_of(block.begin(), block.end(), [&](unsigned char b) { return b == static_cast<unsigned char>(mark); });
+}
+}  // namespace
+
+TEST_F(Routines, FramesOfEverySizeKeepTheirLocalsWhileOtherRoutinesEndAndStart) {
+    Runner* r = Make();
+    int intact = 0, started = 0;
+    // Waves of routines of mixed sizes (small, mid-sized, and larger than any kept frame) with
+    // staggered lengths: each wave takes frames the earlier ones gave back, while others still wait.
+    for (int wave = 0; wave < 6; ++wave) {
+        for (int i = 0; i < 5; ++i) {
+            const int mark = wave * 5 + i + 1;
+            r->StartRoutine(Holds<8>(mark, 1 + i, &intact));
+            r->StartRoutine(Holds<200>(mark, 2 + i, &intact));
+            r->StartRoutine(Holds<900>(mark, 1 + (i + wave) % 3, &intact));
+            r->StartRoutine(Holds<3000>(mark, 1 + i % 2, &intact));
+            started += 4;
+        }
+        Player::RunFrames(2);
+    }
+    Player::RunFrames(8);
+    EXPECT_EQ(intact, started);
+    EXPECT_EQ(RoutineScheduler::ActiveCount(), 0u);
+}
+
+TEST_F(Routines, ARoutineMadeOnAnotherThreadRunsAndEndsOnTheMainThread) {
+    Runner* r = Make();
+    int intact = 0;
+    std::vector<Routine> made;
+    std::thread worker([&] {
+        for (int i = 0; i < 4; ++i) made.push_back(Holds<300>(i + 1, 1, &intact));
+        Routine unused = Holds<300>(9, 1, &intact);  // ends on the worker without running
+    });
+    worker.join();
+    for (Routine& routine : made) r->StartRoutine(std::move(routine));
+    Player::RunFrames(2);
+    EXPECT_EQ(intact, 4);
 }
