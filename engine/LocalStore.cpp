@@ -211,10 +211,7 @@ LocalStore::Step LocalStore::OpenFile(std::string& problem) {
     // WAL keeps every commit atomic and in the log before the write returns, so a
     // killed process loses nothing; NORMAL leaves the disk sync to Checkpoint()
     // (and to the checkpoints SQLite runs itself), so a write costs no fsync.
-    // One process owns the file: an exclusive lock taken once spares every
-    // transaction its file locking and keeps the log's index in memory.
     std::string mode;
-    if ((rc = QueryText(m_db, "PRAGMA locking_mode = EXCLUSIVE", mode)) != SQLITE_OK) return bail(rc);
     if ((rc = QueryText(m_db, "PRAGMA journal_mode = WAL", mode)) != SQLITE_OK) return bail(rc);
     if ((rc = sqlite3_exec(m_db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr)) != SQLITE_OK) return bail(rc);
     if (empty && !CreateSchema()) return bail(sqlite3_errcode(m_db));
