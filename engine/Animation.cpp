@@ -390,23 +390,19 @@ ScratchStack<AnimationState*>& StateScratch() {
 }  // namespace
 
 void Animation::StepAll() {
-    ScratchStack<Ref<Animation>>& scratch = LiveScratch();
-    std::vector<Ref<Animation>>& live = scratch.Enter();
-    live.assign(Live().begin(), Live().end());
+    ScratchStack<Ref<Animation>>::Scope live(LiveScratch(), Live());
     const float dt = Time::deltaTime();
-    for (auto& r : live) {
+    for (auto& r : live.list()) {
         Animation* a = r.get();
         if (a && a->isActiveAndEnabled()) a->Step(dt);
     }
-    scratch.Leave();
 }
 
 void Animation::Step(float dt) {
-    ScratchStack<AnimationState*>::Scope scope(StateScratch());
-    std::vector<AnimationState*>& snapshot = scope.list();
     m_removed.clear();
+    ScratchStack<AnimationState*>::Scope scope(StateScratch(), m_stateList);
+    const std::vector<AnimationState*>& snapshot = scope.list();
     Ref<Animation> self(this);
-    snapshot.assign(m_stateList.begin(), m_stateList.end());
     const int64_t frame = Time::frameCount();
     for (AnimationState* s : snapshot) {
         if (!self) return;

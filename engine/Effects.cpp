@@ -139,13 +139,10 @@ void ParticleSystem::EngineDisable() {
 void ParticleSystem::EngineDestroy() { Unlist(L().systems, this); }
 
 void ParticleSystem::StepAll() {
-    ScratchStack<Ref<ParticleSystem>>& scratch = L().systemsStep;
-    std::vector<Ref<ParticleSystem>>& live = scratch.Enter();
-    live.assign(L().systems.begin(), L().systems.end());
+    ScratchStack<Ref<ParticleSystem>>::Scope live(L().systemsStep, L().systems);
     const float dt = Time::deltaTime();
-    for (auto& r : live)
+    for (auto& r : live.list())
         if (ParticleSystem* p = r.get(); p && p->isActiveAndEnabled()) p->Simulate(dt);
-    scratch.Leave();
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -227,12 +224,9 @@ void TrailRenderer::EngineDisable() { Unlist(L().trails, this); }
 void TrailRenderer::EngineDestroy() { Unlist(L().trails, this); }
 
 void TrailRenderer::StepAll() {
-    ScratchStack<Ref<TrailRenderer>>& scratch = L().trailsStep;
-    std::vector<Ref<TrailRenderer>>& live = scratch.Enter();
-    live.assign(L().trails.begin(), L().trails.end());
-    for (auto& r : live)
+    ScratchStack<Ref<TrailRenderer>>::Scope live(L().trailsStep, L().trails);
+    for (auto& r : live.list())
         if (TrailRenderer* t = r.get(); t && t->isActiveAndEnabled()) t->Step();
-    scratch.Leave();
 }
 
 void TrailRenderer::Step() {

@@ -558,10 +558,8 @@ void World::OnActivated(GameObject* g) {
         if (!g->activeInHierarchy()) return;
         if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_enabled) EnableBehaviour(b);
     }
-    ScratchStack<Transform*>::Scope scope(ChildScratch());
-    std::vector<Transform*>& children = scope.list();
-    children.assign(g->m_transform->m_children.begin(), g->m_transform->m_children.end());
-    for (Transform* child : children) {
+    ScratchStack<Transform*>::Scope children(ChildScratch(), g->m_transform->m_children);
+    for (Transform* child : children.list()) {
         GameObject* cg = child->gameObject();
         if (cg->m_activeSelf && g->activeInHierarchy() && child->m_parent == g->m_transform) OnActivated(cg);
     }
@@ -573,10 +571,8 @@ void World::OnDeactivated(GameObject* g) {
         if (auto* b = dynamic_cast<Behaviour*>(c)) DisableBehaviour(b);
         if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
     }
-    ScratchStack<Transform*>::Scope scope(ChildScratch());
-    std::vector<Transform*>& children = scope.list();
-    children.assign(g->m_transform->m_children.begin(), g->m_transform->m_children.end());
-    for (Transform* child : children)
+    ScratchStack<Transform*>::Scope children(ChildScratch(), g->m_transform->m_children);
+    for (Transform* child : children.list())
         if (child->gameObject()->m_activeSelf) OnDeactivated(child->gameObject());
 }
 

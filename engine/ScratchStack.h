@@ -3,6 +3,7 @@
 // one per nesting depth, so a step started from inside a step has its own.
 #include <cstddef>
 #include <deque>
+#include <iterator>
 #include <vector>
 
 namespace engine {
@@ -16,10 +17,13 @@ struct ScratchStack {
         return levels[depth++];
     }
     void Leave() { levels[--depth].clear(); }
-    // A level held for the scope's life (left on every way out).
+    // A level held for the scope's life (left on every way out), filled with a copy of what the step walks.
     class Scope {
     public:
-        explicit Scope(ScratchStack& s) : m_stack(s), m_list(s.Enter()) {}
+        template <class Range>
+        Scope(ScratchStack& s, const Range& walked) : m_stack(s), m_list(s.Enter()) {
+            m_list.assign(std::begin(walked), std::end(walked));
+        }
         ~Scope() { m_stack.Leave(); }
         Scope(const Scope&) = delete;
         Scope& operator=(const Scope&) = delete;
