@@ -463,8 +463,7 @@ struct ComponentCopy {
 // components' fields are copied once the whole tree stands, so that references find their copies.
 GameObject* CloneObject(const GameObject* original, Transform* parent, Scene* scene, const GameObject* root,
                         CloneContext& ctx, std::vector<ComponentCopy>& components) {
-    GameObject* g = World::NewObject(original->name(), parent ? nullptr : scene, false);
-    if (parent) g->transform()->SetParent(parent, false);
+    GameObject* g = NewTreeObject(original->name(), parent, scene, ctx.load);  // a copy is never a template
     ctx.copies.emplace(original, g);
     g->set_tag(original->tag());
     const int layer = original->layer();
