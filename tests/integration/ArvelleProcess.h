@@ -15,15 +15,24 @@ struct RunResult {
     std::string output;
 };
 
-// Starts arvelle with the arguments; while it runs, `during` is called once; then its output is collected.
-inline RunResult RunArvelle(const std::string& args, const std::function<void()>& during = {}) {
+// Starts arvelle with the arguments and collects its output. When `trigger` is given, `action` runs once,
+// as soon as a line containing it has been printed (the game's stdout is line-buffered), so a test can act
+// at a point of the game's own progress rather than after a guessed delay.
+inline RunResult RunArvelle(const std::string& args, const std::string& trigger = {},
+                            const std::function<void()>& action = {}) {
     const std::string command = std::string(ARVELLE_EXE) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     RunResult r;
     if (!pipe) return r;
-    if (during) during();
+    bool acted = trigger.empty();
     char buf[512];
-    while (fgets(buf, sizeof buf, pipe)) r.output += buf;
+    while (fgets(buf, sizeof buf, pipe)) {
+        r.output += buf;
+        if (!acted && r.output.find(trigger) != std::string::npos) {
+            acted = true;
+            if (action) action();
+        }
+    }
     const int status = pclose(pipe);
     r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;

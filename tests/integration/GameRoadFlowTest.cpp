@@ -4,9 +4,7 @@
 // that are down at the start.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 
 #include "integration/ArvelleProcess.h"
 #include "support/ServicesFixture.h"
@@ -91,10 +89,7 @@ TEST(GameRoadStart, ServicesDownAtTheStartShowTheConnectionPopupAndTheStartCompl
     services.Stop();
     const RunResult run = RunArvelle("--road --realtime --frames 420 --quiet --services " + url + " --data-dir " +
                                          data.dir().string(),
-                                     [&] {
-                                         std::this_thread::sleep_for(std::chrono::seconds(2));
-                                         services.Restart();
-                                     });
+                                     "start-up connection failed", [&] { services.Restart(); });
     EXPECT_TRUE(InOrder(run.output, {"start-up connection failed", "start-up 100%", "launching the tutorial"}))
         << run.output;
     EXPECT_TRUE(Has(run.output, "start-up back online")) << run.output;

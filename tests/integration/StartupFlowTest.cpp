@@ -3,11 +3,9 @@
 #include <gtest/gtest.h>
 #include <stdio.h>
 
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "integration/ArvelleProcess.h"
 #include "platform/backend/DeviceIdentity.h"
@@ -47,10 +45,7 @@ TEST(StartupFlow, WithTheServicesDownTheConnectionPopupShowsAndStartupRecoversWh
     services.Stop();
     RunResult run = RunArvelle("--scene Init --frames 360 --realtime --quiet --services " + url + " --data-dir " +
                                    data.dir().string(),
-                               [&] {
-                                   std::this_thread::sleep_for(std::chrono::seconds(2));
-                                   services.Restart();
-                               });
+                                     "start-up connection failed", [&] { services.Restart(); });
     EXPECT_EQ(run.status, 0) << run.output;
     const auto failed = run.output.find("arvelle: start-up connection failed");
     const auto done = run.output.find("arvelle: start-up 100%");
