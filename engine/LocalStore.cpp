@@ -208,6 +208,10 @@ LocalStore::Step LocalStore::OpenFile(std::string& problem) {
         }
     }
 
+    // A commit writes whole pages to the log: small pages keep a one-row write small.
+    // Only a new file takes it; an existing one keeps the size it was made with.
+    if (empty && (rc = sqlite3_exec(m_db, "PRAGMA page_size = 1024", nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return bail(rc);
     // WAL keeps every commit atomic and in the log before the write returns, so a
     // killed process loses nothing; NORMAL leaves the disk sync to Checkpoint()
     // (and to the checkpoints SQLite runs itself), so a write costs no fsync.

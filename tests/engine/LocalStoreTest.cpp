@@ -102,7 +102,9 @@ std::vector<Damage> Damages() {
         {"a page in the middle overwritten",
          [](const std::string& p) {
              std::string bytes = TempDataDir::ReadAll(p);
-             const size_t page = 4096, at = bytes.size() / page / 2 * page;
+             // The page size is in the file's header, big-endian at offset 16.
+             const size_t page = (static_cast<unsigned char>(bytes[16]) << 8) | static_cast<unsigned char>(bytes[17]);
+             const size_t at = bytes.size() / page / 2 * page;
              for (size_t i = at; i < at + page && i < bytes.size(); ++i) bytes[i] = static_cast<char>(0xA5);
              TempDataDir::WriteAll(p, bytes);
          },
