@@ -147,11 +147,11 @@ TEST_F(AdMobMediationTest, ALoadWithoutFillFailsAndAnExpiredAdIsNotReady) {
 
     Configure([](sdk::Settings& s) {
         s.fillRate = 1.0;
-        s.expiryMs = 300;
+        s.expiryMs = 1000;
     });
     ASSERT_EQ(FetchRewarded(), AdResult::Completed);
     EXPECT_TRUE(Rewarded().IsReady("rewarded"));
-    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1050));
     EXPECT_FALSE(Rewarded().IsReady("rewarded"));
 }
 
