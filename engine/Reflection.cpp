@@ -124,8 +124,7 @@ void TypeInfo::ReadFields(Object* obj, const Json& j, LoadContext& ctx) const {
     const size_t base = ctx.fieldPath.size();
     for (auto it = j.begin(); it != j.end(); ++it) {
         ctx.fieldPath.resize(base);
-        if (base) ctx.fieldPath += '.';
-        ctx.fieldPath += it.key();
+        detail::AppendName(ctx.fieldPath, it.key());
         auto found = table.byName.find(std::string_view(it.key()));
         if (found == table.byName.end()) {
             if (ctx.strict) ctx.Error("unknown field of " + name);

@@ -163,6 +163,11 @@ inline void AppendIndex(std::string& path, size_t i) {
     path.append(digits, end);
     path += ']';
 }
+// Appends a field's name to a field path, after a dot unless the path is empty.
+inline void AppendName(std::string& path, std::string_view name) {
+    if (!path.empty()) path += '.';
+    path += name;
+}
 Object* ResolveReference(const Json& j, LoadContext& ctx, const std::string& where);
 Json WriteReference(const Object* target, SaveContext& ctx);
 void* CastReference(Object* o, const TypeInfo* wanted);

@@ -48,8 +48,7 @@ void ReadObjectProperties(const Json& j, GameObject* g, LoadContext& ctx) {
     const size_t base = ctx.fieldPath.size();
     auto at = [&](int k) {
         ctx.fieldPath.resize(base);
-        if (base) ctx.fieldPath += '.';
-        ctx.fieldPath += kKeys[k];
+        detail::AppendName(ctx.fieldPath, kKeys[k]);
     };
     if (v[kName]) {
         at(kName);
