@@ -1,6 +1,7 @@
 #include "engine/GameObject.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "engine/Log.h"
 #include "engine/Reflection.h"
@@ -270,6 +271,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     } else {
         World::MoveToScene(g, oldScene ? oldScene : SceneManager::GetActiveScene());
     }
+    g->RefreshActiveInHierarchy(true);
     if (worldPositionStays) {
         set_position(wp);
         set_rotation(wr);
@@ -376,11 +378,22 @@ GameObject* GameObject::Create(const std::string& name) {
     return World::NewObject(name, SceneManager::GetActiveScene(), false);
 }
 
-bool GameObject::activeInHierarchy() const {
-    if (m_isAsset) return false;
-    for (const GameObject* g = this; g; g = g->parentObject())
-        if (!g->m_activeSelf) return false;
-    return true;
+void GameObject::RefreshActiveInHierarchy(bool below) {
+    const GameObject* p = parentObject();
+    const bool now = !m_isAsset && m_activeSelf && (!p || p->m_activeInHierarchy);
+    // Below an object whose state stayed, nothing changes unless the subtree itself changed.
+    if (now == m_activeInHierarchy && !below) return;
+    m_activeInHierarchy = now;
+    for (Transform* c : m_transform->m_children) c->gameObject()->RefreshActiveInHierarchy(below);
+}
+
+void GameObject::CheckActiveInHierarchy() const {
+    bool walked = !m_isAsset;
+    for (const GameObject* g = this; g && walked; g = g->parentObject()) walked = g->m_activeSelf;
+    if (walked != m_activeInHierarchy) {
+        Debug::LogError("activeInHierarchy of '" + m_name + "' is stale");
+        std::abort();
+    }
 }
 
 GameObject* GameObject::parentObject() const {
@@ -392,6 +405,7 @@ void GameObject::SetActive(bool active) {
     if (m_activeSelf == active) return;
     const bool was = activeInHierarchy();
     m_activeSelf = active;
+    RefreshActiveInHierarchy();
     if (m_transform && m_transform->m_layoutUser) LayoutChanged(m_transform);
     const bool now = activeInHierarchy();
     if (g_building > 0) return;
@@ -471,6 +485,7 @@ GameObject* World::NewObject(const std::string& name, Scene* scene, bool asAsset
     auto* g = new GameObject();
     g->m_name = name;
     g->m_isAsset = asAsset;
+    g->m_activeInHierarchy = !asAsset;
     auto t = std::unique_ptr<Transform>(new Transform());
     g->m_transform = t.get();
     t->m_gameObject = g;
@@ -505,6 +520,7 @@ void World::MoveToScene(GameObject* root, Scene* scene) {
         m->m_isAsset = false;
         return true;
     });
+    root->RefreshActiveInHierarchy(true);
     scene->m_roots.push_back(root);
 }
 

@@ -278,7 +278,13 @@ public:
     void set_layer(int l) { m_layer = l; }
 
     bool activeSelf() const { return m_activeSelf; }
-    bool activeInHierarchy() const;
+    // Kept up to date by SetActive and reparenting: false for assets and below an inactive object.
+    bool activeInHierarchy() const {
+#ifndef NDEBUG
+        CheckActiveInHierarchy();
+#endif
+        return m_activeInHierarchy;
+    }
     void SetActive(bool active);
     // Templates and other loaded assets: never woken, never updated.
     bool isAsset() const { return m_isAsset; }
@@ -374,6 +380,9 @@ private:
         return true;
     }
     void Attach(std::unique_ptr<Component> c, uint8_t callbacks);
+    // Recomputes activeInHierarchy here, and below when it changed or `below` says the subtree did.
+    void RefreshActiveInHierarchy(bool below = false);
+    void CheckActiveInHierarchy() const;
 
     Transform* m_transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_components;
@@ -381,6 +390,7 @@ private:
     std::string m_tag = "Untagged";
     int m_layer = 0;
     bool m_activeSelf = true;
+    bool m_activeInHierarchy = true;
     bool m_isAsset = false;
     bool m_destroyPending = false;
     bool m_activating = false;
