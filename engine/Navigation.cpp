@@ -6,6 +6,9 @@
 #include <DetourNavMeshQuery.h>
 #include <Recast.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cfloat>
@@ -190,6 +193,10 @@ private:
     }
     void Work() {
         t_quietBuild = true;
+#ifdef __linux__
+        // Builds made ahead of need yield to the frame's thread when they share a core.
+        setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
         std::unique_lock<std::mutex> lock(m_mutex);
         for (;;) {
             m_wake.wait(lock, [&] { return m_stop || !m_queue.empty(); });
@@ -318,12 +325,18 @@ NavWorld& N() {
 }
 
 // Detour filter for an area mask: polygon flags carry (1 << area).
-dtQueryFilter FilterFor(int areaMask) {
+// Kept per mask (the masks in use are few): a filter holds a cost for every area, too much to set up
+// for each query. A deque, so a filter handed out stays where it is while others are added.
+const dtQueryFilter& FilterFor(int areaMask) {
+    thread_local std::deque<std::pair<int, dtQueryFilter>> made;
+    for (const auto& [mask, f] : made)
+        if (mask == areaMask) return f;
     dtQueryFilter f;
     f.setIncludeFlags(static_cast<unsigned short>(areaMask & 0xFFFF));
     f.setExcludeFlags(0);
     f.setAreaCost(NavMesh::kJump, 2.f);
-    return f;
+    made.emplace_back(areaMask, f);
+    return made.back().second;
 }
 
 const float* P(const Vector3& v) { return &v.x; }
@@ -340,7 +353,7 @@ bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyR
     NavWorld& w = N();
     ref = 0;
     if (!w.query || w.tileCount == 0) return false;
-    const dtQueryFilter f = FilterFor(areaMask);
+    const dtQueryFilter& f = FilterFor(areaMask);
     const float qmin[3] = {p.x - extents.x, p.y - extents.y, p.z - extents.z};
     const float qmax[3] = {p.x + extents.x, p.y + extents.y, p.z + extents.z};
     float best = FLT_MAX;
@@ -1165,7 +1178,7 @@ NavMeshPathStatus PlanPath(const Vector3& from, const Vector3& to, int areaMask,
     Vector3 start, end;
     if (!NearestPoly(from, QueryExtents(), areaMask, startRef, start)) return NavMeshPathStatus::PathInvalid;
     if (!NearestPoly(to, QueryExtents(), areaMask, endRef, end)) return NavMeshPathStatus::PathInvalid;
-    dtQueryFilter f = FilterFor(areaMask);
+    const dtQueryFilter& f = FilterFor(areaMask);
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
     dtStatus st = w.query->findPath(startRef, endRef, P(start), P(end), &f, polys, &npolys, kMaxPathPolys);
@@ -1204,7 +1217,7 @@ bool NavMesh::Raycast(const Vector3& source, const Vector3& target, NavMeshHit& 
     dtPolyRef ref = 0;
     Vector3 start;
     if (!NearestPoly(source, QueryExtents(), areaMask, ref, start)) return true;  // off the mesh: blocked at once
-    dtQueryFilter f = FilterFor(areaMask);
+    const dtQueryFilter& f = FilterFor(areaMask);
     float t = 0.f, normal[3] = {0, 0, 0};
     dtPolyRef polys[kMaxPathPolys];
     int n = 0;
@@ -1477,7 +1490,7 @@ bool NavMeshAgent::FollowGoal(const Vector3& target) {
     if (!NearestPoly(target, QueryExtents(), m_areaMask, endRef, end)) return false;
     if (!NearestPoly(m_next + 1 >= n ? m_position : m_path.corners[n - 2], QueryExtents(), m_areaMask, fromRef, from))
         return false;
-    dtQueryFilter f = FilterFor(m_areaMask);
+    const dtQueryFilter& f = FilterFor(m_areaMask);
     float t = 0.f, normal[3] = {0, 0, 0};
     dtPolyRef polys[kMaxPathPolys];
     int count = 0;
