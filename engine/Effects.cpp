@@ -214,16 +214,25 @@ void TrailRenderer::AddPosition(const Vector3& p) { m_points.push_back({p, Time:
 
 void TrailRenderer::Clear() { m_points.clear(); }
 
+// A disabled trail stays listed until the next step drops it: pooled shots switch theirs on and off
+// every few frames, and a search of the list at each switch cost more than the step itself.
 void TrailRenderer::EngineEnable() {
     (void)g_resetRegistered;
     HookPhases();
-    Unlist(L().trails, this);
+    if (m_listed) return;
+    m_listed = true;
     L().trails.emplace_back(this);
 }
-void TrailRenderer::EngineDisable() { Unlist(L().trails, this); }
-void TrailRenderer::EngineDestroy() { Unlist(L().trails, this); }
+void TrailRenderer::EngineDisable() {}
+void TrailRenderer::EngineDestroy() {}
 
 void TrailRenderer::StepAll() {
+    std::erase_if(L().trails, [](const Ref<TrailRenderer>& r) {
+        TrailRenderer* t = r.get();
+        if (t && t->isActiveAndEnabled()) return false;
+        if (t) t->m_listed = false;
+        return true;
+    });
     ScratchStack<Ref<TrailRenderer>>::Scope live(L().trailsStep, L().trails);
     for (auto& r : live.list())
         if (TrailRenderer* t = r.get(); t && t->isActiveAndEnabled()) t->Step();

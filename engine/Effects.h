@@ -135,6 +135,7 @@ private:
     void Step();
     float m_time = 5, m_minVertexDistance = 0.1f;
     bool m_emitting = true;
+    bool m_listed = false;  // in the stepped list (kept there while disabled, until the next step)
     std::vector<Point> m_points;
 };
 
