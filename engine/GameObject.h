@@ -440,10 +440,23 @@ public:
         });
         return out;
     }
+    // The first of FindObjectsOfType, found without walking past it.
     template <class T>
     static T* FindObjectOfType(bool includeInactive = false) {
-        auto all = FindObjectsOfType<T>(includeInactive);
-        return all.empty() ? nullptr : all.front();
+        T* found = nullptr;
+        ForEachLoadedRoot([&](GameObject* root) {
+            if (found) return;
+            root->VisitHierarchy(includeInactive, [&](const GameObject* g) {
+                for (const auto& c : g->m_components)
+                    if (T* t = ComponentCast<T>(c.get());
+                        t && (includeInactive || !std::is_base_of_v<Behaviour, T> || IsEnabledBehaviour(t))) {
+                        found = t;
+                        return false;
+                    }
+                return true;
+            });
+        });
+        return found;
     }
     static void ForEachLoadedRoot(const std::function<void(GameObject*)>& fn);
 
