@@ -275,7 +275,12 @@ public:
     void set_tag(std::string t) { m_tag = std::move(t); }
     bool CompareTag(const std::string& t) const { return m_tag == t; }
     int layer() const { return m_layer; }
-    void set_layer(int l) { m_layer = l; }
+    void set_layer(int l) {
+        if (l != m_layer) ++s_layerStamp;
+        m_layer = l;
+    }
+    // Counts layer changes of any object, so a reader can tell nothing moved to another layer.
+    static uint64_t layerStamp() { return s_layerStamp; }
 
     bool activeSelf() const { return m_activeSelf; }
     // Kept up to date by SetActive and reparenting: false for assets and below an inactive object.
@@ -389,6 +394,7 @@ private:
     Scene* m_scene = nullptr;
     std::string m_tag = "Untagged";
     int m_layer = 0;
+    static inline uint64_t s_layerStamp = 0;
     bool m_activeSelf = true;
     bool m_activeInHierarchy = true;
     bool m_isAsset = false;

@@ -320,9 +320,7 @@ void World::Sync() {
     }
 }
 
-void World::Step(float dt) {
-    if (dt <= 0.f) return;
-    // A layer changed by code takes its place in the collision matrix.
+void World::RereadLayers() {
     for (Collider* c : colliders) {
         int layer = c->gameObject()->layer() & 31;
         if (layer == c->m_layer) continue;
@@ -334,6 +332,16 @@ void World::Step(float dt) {
         if (layer == b->m_layer) continue;
         b->m_layer = layer;
         Readd(b->m_rb.get());
+    }
+}
+
+void World::Step(float dt) {
+    if (dt <= 0.f) return;
+    // A layer changed by code takes its place in the collision matrix (a new collider or body read
+    // its layer when it came, so only a change since the last step is looked for).
+    if (GameObject::layerStamp() != steppedLayers) {
+        steppedLayers = GameObject::layerStamp();
+        RereadLayers();
     }
     EnsureSynced();
     for (Rigidbody* b : bodies) {

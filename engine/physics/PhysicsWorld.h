@@ -308,6 +308,8 @@ struct World {
     bool PairsCoverSweep(const Collider* t) const;
     void GatherSweepCandidates();
     void Step(float dt);
+    uint64_t steppedLayers = ~uint64_t{0};
+    void RereadLayers();
     void ProcessContacts();
     void DropPairs(Collider* c);
     // A pair for key, from a recycled node when one is spare.
