@@ -17,7 +17,6 @@ struct EffectLists {
     std::vector<Ref<TrailRenderer>> trails;
     // The lists as a step began (a callback may change them).
     ScratchStack<Ref<ParticleSystem>> systemsStep;
-    ScratchStack<Ref<TrailRenderer>> trailsStep;
 };
 EffectLists& L() {
     static EffectLists& l = *new EffectLists();
@@ -181,7 +180,7 @@ void TrailRenderer::Reflect(TypeBuilder<TrailRenderer>& t) {
 }
 ENGINE_REGISTER(TrailRenderer);
 
-TrailRenderer::~TrailRenderer() { Unlist(L().trails, this); }
+TrailRenderer::~TrailRenderer() = default;  // the next step drops it from the list
 
 Vector3 TrailRenderer::GetPosition(int i) const {
     if (i < 0 || i >= positionCount()) {
@@ -214,8 +213,9 @@ void TrailRenderer::AddPosition(const Vector3& p) { m_points.push_back({p, Time:
 
 void TrailRenderer::Clear() { m_points.clear(); }
 
-// A disabled trail stays listed until the next step drops it: pooled shots switch theirs on and off
-// every few frames, and a search of the list at each switch cost more than the step itself.
+// A trail leaves the stepped list at the first step after it was disabled or destroyed: pooled shots
+// switch theirs on and off every few frames, and a search of the list at each switch cost more than
+// the step itself.
 void TrailRenderer::EngineEnable() {
     (void)g_resetRegistered;
     HookPhases();
@@ -223,19 +223,21 @@ void TrailRenderer::EngineEnable() {
     m_listed = true;
     L().trails.emplace_back(this);
 }
-void TrailRenderer::EngineDisable() {}
-void TrailRenderer::EngineDestroy() {}
 
+// One pass steps the live trails and drops the rest (a step calls out to nothing that could change the list).
 void TrailRenderer::StepAll() {
-    std::erase_if(L().trails, [](const Ref<TrailRenderer>& r) {
+    auto& all = L().trails;
+    size_t kept = 0;
+    for (auto& r : all) {
         TrailRenderer* t = r.get();
-        if (t && t->isActiveAndEnabled()) return false;
-        if (t) t->m_listed = false;
-        return true;
-    });
-    ScratchStack<Ref<TrailRenderer>>::Scope live(L().trailsStep, L().trails);
-    for (auto& r : live.list())
-        if (TrailRenderer* t = r.get(); t && t->isActiveAndEnabled()) t->Step();
+        if (!t || !t->isActiveAndEnabled()) {
+            if (t) t->m_listed = false;
+            continue;
+        }
+        t->Step();
+        all[kept++] = r;
+    }
+    all.resize(kept);
 }
 
 void TrailRenderer::Step() {

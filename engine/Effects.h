@@ -124,8 +124,6 @@ public:
 
 protected:
     void EngineEnable() override;
-    void EngineDisable() override;
-    void EngineDestroy() override;
 
 private:
     struct Point {

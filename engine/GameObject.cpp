@@ -268,10 +268,10 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             m->m_isAsset = asset;
             return true;
         });
+        g->RefreshActiveInHierarchy(true);
     } else {
-        World::MoveToScene(g, oldScene ? oldScene : SceneManager::GetActiveScene());
+        World::MoveToScene(g, oldScene ? oldScene : SceneManager::GetActiveScene());  // refreshes it too
     }
-    g->RefreshActiveInHierarchy(true);
     if (worldPositionStays) {
         set_position(wp);
         set_rotation(wr);
