@@ -395,6 +395,9 @@ bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyR
                             best = d;
                             ref = r;
                             at = V(c);
+                            // Nothing comes nearer than a polygon under the point within climbing reach,
+                            // and a later one as near would not replace it.
+                            if (best == 0.f) return true;
                         }
                     }
                 }

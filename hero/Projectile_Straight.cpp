@@ -43,7 +43,13 @@ void Projectile_Straight::Update() {
     Projectile::Update();
     if (Rigidbody* rb = RB.get()) {
         const Vector3 v = rb->velocity();
-        if (Vec3::Magnitude(v) > 0.1f) transform()->set_forward(v);
+        // A shot flying on as it did faces the same way: the turn is worked out only when either changed.
+        Transform* t = transform();
+        if (Vec3::Magnitude(v) > 0.1f && (v != m_facedVelocity || t->rotation() != m_facedRotation)) {
+            t->set_forward(v);
+            m_facedVelocity = v;
+            m_facedRotation = t->rotation();
+        }
     }
     m_hitTimer += Time::deltaTime();
 }

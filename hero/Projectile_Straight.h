@@ -28,5 +28,8 @@ private:
     // Sweeps the way flown since the last physics step; true when it met terrain (bounced or ended).
     bool MeetTerrain(engine::Rigidbody& rb);
     engine::Vector3 m_prevPosition{0.f};
+    // The velocity last faced and the rotation that gave.
+    engine::Vector3 m_facedVelocity{0.f};
+    engine::Quaternion m_facedRotation{1, 0, 0, 0};
     void Bounce(engine::Collision* collision);
 };
