@@ -209,9 +209,17 @@ void TrailRenderer::SetPositions(const std::vector<Vector3>& positions) {
     for (size_t i = 0; i < n; ++i) m_points[i].position = positions[i];
 }
 
-void TrailRenderer::AddPosition(const Vector3& p) { m_points.push_back({p, Time::timeAsDouble()}); }
+void TrailRenderer::AddPosition(const Vector3& p) { Add(p, Time::timeAsDouble()); }
 
-void TrailRenderer::Clear() { m_points.clear(); }
+void TrailRenderer::Add(const Vector3& p, double born) {
+    if (!m_points.empty() && born < m_points.back().born) m_inBirthOrder = false;
+    m_points.push_back({p, born});
+}
+
+void TrailRenderer::Clear() {
+    m_points.clear();
+    m_inBirthOrder = true;
+}
 
 // A trail leaves the stepped list at the first step after it was disabled or destroyed: pooled shots
 // switch theirs on and off every few frames, and a search of the list at each switch cost more than
@@ -242,11 +250,17 @@ void TrailRenderer::StepAll() {
 
 void TrailRenderer::Step() {
     const double now = Time::timeAsDouble();
-    std::erase_if(m_points, [&](const Point& p) { return now - p.born >= m_time; });
+    auto expired = [&](const Point& p) { return now - p.born >= m_time; };
+    if (m_inBirthOrder) {
+        // The expired points are the oldest, at the front: the search stops at the first one kept.
+        m_points.erase(m_points.begin(), std::find_if_not(m_points.begin(), m_points.end(), expired));
+    } else {
+        std::erase_if(m_points, expired);
+        if (m_points.empty()) m_inBirthOrder = true;
+    }
     if (!m_emitting) return;
     const Vector3 here = transform()->position();
-    if (m_points.empty() || Vec3::Distance(m_points.back().position, here) >= m_minVertexDistance)
-        m_points.push_back({here, now});
+    if (m_points.empty() || Vec3::Distance(m_points.back().position, here) >= m_minVertexDistance) Add(here, now);
 }
 
 // ---------------------------------------------------------------- line renderer

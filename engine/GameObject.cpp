@@ -85,7 +85,6 @@ void CollectPostOrder(GameObject* g, std::vector<GameObject*>& out) {
 
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
 const std::string& Component::tag() const {
     static const std::string none;
     return m_gameObject ? m_gameObject->tag() : none;
@@ -292,16 +291,9 @@ Matrix4x4 Transform::localToWorldMatrix() const {
 }
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
 
-Vector3 Transform::position() const {
-    if (!m_parent) return m_localPosition;
-    return m_parent->TransformPoint(m_localPosition);
-}
 void Transform::set_position(const Vector3& p) {
     m_localPosition = m_parent ? m_parent->InverseTransformPoint(p) : p;
     Changed();
-}
-Quaternion Transform::rotation() const {
-    return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation;
 }
 void Transform::set_rotation(const Quaternion& q) {
     m_localRotation = glm::normalize(m_parent ? Quat::Inverse(m_parent->rotation()) * q : q);

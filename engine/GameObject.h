@@ -164,9 +164,9 @@ public:
     Vector3 localEulerAngles() const { return Quat::EulerAngles(m_localRotation); }
     void set_localEulerAngles(const Vector3& e) { m_localRotation = Quat::Euler(e); Changed(); }
 
-    Vector3 position() const;
+    Vector3 position() const { return m_parent ? m_parent->TransformPoint(m_localPosition) : m_localPosition; }
     void set_position(const Vector3& p);
-    Quaternion rotation() const;
+    Quaternion rotation() const { return m_parent ? glm::normalize(m_parent->rotation() * m_localRotation) : m_localRotation; }
     void set_rotation(const Quaternion& q);
     Vector3 eulerAngles() const { return Quat::EulerAngles(rotation()); }
     void set_eulerAngles(const Vector3& e) { set_rotation(Quat::Euler(e)); }
@@ -402,6 +402,7 @@ private:
     bool m_activating = false;
 };
 
+inline Transform* Component::transform() const { return m_gameObject ? m_gameObject->transform() : nullptr; }
 template <class T> T* Component::GetComponent() const { return m_gameObject ? m_gameObject->GetComponent<T>() : nullptr; }
 template <class T> T* Component::GetComponentInChildren(bool i) const {
     return m_gameObject ? m_gameObject->GetComponentInChildren<T>(i) : nullptr;
@@ -442,7 +443,7 @@ public:
         std::vector<T*> out;
         ForEachLoadedRoot([&](GameObject* root) {
             for (T* t : root->GetComponentsInChildren<T>(includeInactive))
-                if (includeInactive || !std::is_base_of_v<Behaviour, T> || IsEnabledBehaviour(t)) out.push_back(t);
+                if (Findable(t, includeInactive)) out.push_back(t);
         });
         return out;
     }
@@ -454,8 +455,7 @@ public:
             if (found) return;
             root->VisitHierarchy(includeInactive, [&](const GameObject* g) {
                 for (const auto& c : g->m_components)
-                    if (T* t = ComponentCast<T>(c.get());
-                        t && (includeInactive || !std::is_base_of_v<Behaviour, T> || IsEnabledBehaviour(t))) {
+                    if (T* t = ComponentCast<T>(c.get()); t && Findable(t, includeInactive)) {
                         found = t;
                         return false;
                     }
@@ -491,6 +491,12 @@ private:
     static bool IsEnabledBehaviour(T* t) {
         if constexpr (std::is_base_of_v<Behaviour, T>) return static_cast<Behaviour*>(t)->enabled();
         return true;
+    }
+    // What the object searches return: with inactive objects, everything found; else enabled behaviours
+    // and any other component (of an active object).
+    template <class T>
+    static bool Findable(T* t, bool includeInactive) {
+        return includeInactive || IsEnabledBehaviour(t);
     }
     friend class GameObject;
     friend class Transform;
