@@ -11,6 +11,11 @@ uint64_t g_nextInstanceId = 1;
 size_t g_live = 0;
 }  // namespace
 
+std::vector<ObjectTable::Slot>& ObjectTable::Slots() {
+    static auto& slots = *new std::vector<Slot>(1);  // slot 0 is the null slot; never freed
+    return slots;
+}
+
 uint32_t ObjectTable::Acquire(Object* object, uint32_t& generation) {
     auto& slots = Slots();
     auto& free = FreeSlots();

@@ -30,10 +30,7 @@ public:
     static size_t LiveCount();
 
 private:
-    static std::vector<Slot>& Slots() {
-        static auto& slots = *new std::vector<Slot>(1);  // slot 0 is the null slot; never freed
-        return slots;
-    }
+    static std::vector<Slot>& Slots();
 };
 
 class Object {

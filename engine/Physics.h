@@ -142,6 +142,7 @@ private:
     Vector3 m_shapeScale{1.f};
     int m_layer = 0;         // as the collision matrix last saw it
     uint64_t m_syncRound = 0;
+    uint64_t m_registration = 0;  // when it joined the world: its place in the world's list
     uint64_t m_receiversRound = 0;
     std::vector<Ref<MonoBehaviour>> m_receivers;  // behaviours told about its contacts
     uint32_t m_pathHitMask = 0;

@@ -14,6 +14,7 @@ void World::Register(Collider* c) {
     c->m_pathHitRound = ~uint64_t{0};
     if (!c->m_owner) c->m_owner = std::make_unique<Owner>();
     c->m_owner->collider = c;
+    c->m_registration = ++registrations;
     colliders.push_back(c);
     Track(c, 1);
     Attach(c);
@@ -191,8 +192,10 @@ void World::Unregister(Rigidbody* b) {
     std::vector<Collider*> moved;
     moved.swap(collidersScratch);
     moved.clear();
-    for (Collider* c : colliders)
-        if (c->m_body.get() == b) moved.push_back(c);
+    // Its colliders, in the order of the world's list (the order they joined).
+    moved.insert(moved.end(), b->m_children.begin(), b->m_children.end());
+    moved.insert(moved.end(), b->m_attached.begin(), b->m_attached.end());
+    std::sort(moved.begin(), moved.end(), [](const Collider* x, const Collider* y) { return x->m_registration < y->m_registration; });
     for (Collider* c : moved) Detach(c);
     world.removeRigidBody(b->m_rb.get());
     b->m_registered = false;

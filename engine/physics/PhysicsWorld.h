@@ -243,6 +243,7 @@ struct World {
     bool dirty = true;
     uint64_t syncedHierarchy = 0;
     uint64_t syncRound = 0;  // syncs, so a collider below two changed transforms is read once
+    uint64_t registrations = 0;  // colliders that joined, so the list's order can be told from a collider
     std::vector<Transform*> changedScratch;
     std::vector<Rigidbody*> syncBodies;
     std::vector<Collider*> syncColliders, rebuildScratch;
