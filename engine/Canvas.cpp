@@ -84,9 +84,11 @@ void Canvas::PlaceOnScreen() {
     Transform* t = transform();
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
     if (!cam) {
-        t->set_position({W / 2, H / 2, 0});
-        t->set_rotation(Quat::Identity());
-        t->set_localScale(Vector3(s));
+        // Set only when they differ: a set marks the whole canvas below as moved for the frame's passes.
+        const Vector3 middle{W / 2, H / 2, 0};
+        if (t->position() != middle) t->set_position(middle);
+        if (t->rotation() != Quat::Identity()) t->set_rotation(Quat::Identity());
+        if (t->localScale() != Vector3(s)) t->set_localScale(Vector3(s));
         return;
     }
     const float d = m_planeDistance;

@@ -21,6 +21,8 @@ void UI_Debug::SetDebugRun(bool enabled) { s_debugRun = enabled; }
 
 bool UI_Debug::KeepInThisRun(Component* self) {
     if (DebugRun()) return true;
+    // Put out at once, so nothing below it wakes or starts (the debug popups build their lists on start).
+    self->gameObject()->SetActive(false);
     engine::World::Destroy(self->gameObject());
     return false;
 }

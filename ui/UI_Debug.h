@@ -27,7 +27,7 @@ public:
     // A debug build, or a run started with --debug.
     static bool DebugRun();
     static void SetDebugRun(bool enabled);
-    // The wake step of every debug object: false (and the object removed) outside debug runs.
+    // The wake step of every debug object: false (and the object put out and removed) outside debug runs.
     static bool KeepInThisRun(engine::Component* self);
 
     ::PopupManager* PopupManager() const;

@@ -135,6 +135,9 @@ const bool g_physicsHooks = [] {
         if (physics_detail::WorldSlot()) physics_detail::TheWorld().Step(dt);
     });
     EngineReset::Register("physics", [] { physics_detail::ResetWorld(); });
+    // Made at start-up: the library's contact pools take a few milliseconds to set up, which the
+    // first frame with a body would otherwise pay.
+    RuntimeInitialize::Register(0, "physics", [] { physics_detail::TheWorld(); });
     return true;
 }();
 }  // namespace
