@@ -134,7 +134,7 @@ private:
     void Add(const Vector3& p, double born);
     float m_time = 5, m_minVertexDistance = 0.1f;
     bool m_emitting = true;
-    bool m_inBirthOrder = true;  // no point younger than one after it (the clock did not go back)
+    bool m_inBirthOrder = true;  // points in birth order so far (one added in a fixed step may be born before the last)
     bool m_listed = false;  // in the stepped list (kept there while disabled, until the next step)
     std::vector<Point> m_points;
 };

@@ -58,6 +58,16 @@ TEST_F(UIProjectionTest, OverlayCanvasConvertsWithoutACamera) {
     EXPECT_TRUE(RectTransformUtility::RectangleContainsScreenPoint(parent, {540, 150}, nullptr));
     EXPECT_FALSE(RectTransformUtility::RectangleContainsScreenPoint(parent, {540, 260}, nullptr));
     EXPECT_FALSE(RectTransformUtility::ScreenPointToLocalPointInRectangle(nullptr, {0, 0}, nullptr, local));
+
+    // A steady screen moves nothing on the next pass; a new one places the canvas again.
+    const uint64_t placed = Transform::changeStamp();
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(Transform::changeStamp(), placed);
+    Screen::SetResolution(1920, 1080, 440);
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NE(Transform::changeStamp(), placed);
+    EXPECT_EQ(canvasObj->transform()->position(), Vector3(960, 540, 0));
+    Screen::SetResolution(1080, 1920, 440);
 }
 
 TEST_F(UIProjectionTest, CameraCanvasWithoutCameraActsAsOverlay) {

@@ -56,6 +56,12 @@ TEST_F(DebugMenuTest, OutsideADebugRunTheOverlayAndTheCheatsRemoveThemselves) {
     Application::SetDebugBuild(false);
     Ref<GameObject> overlay(engine::World::Instantiate(Resources::Load<GameObject>("Templates/UI_Debug")));
     Ref<Cheats> cheats(GameObject::Create("Cheats")->AddComponent<Cheats>());
+    // Put out as it wakes: nothing below it wakes or starts (the item popup would build its tiles).
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->activeSelf());
+    auto* items = overlay->GetComponentInChildren<Popup_Debug_Items>(true);
+    ASSERT_NE(items, nullptr);
+    EXPECT_FALSE(items->woke());
     Player::Step();
     EXPECT_EQ(UI_Debug::Instance(), nullptr);
     EXPECT_FALSE(overlay);
