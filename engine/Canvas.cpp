@@ -82,13 +82,15 @@ void Canvas::PlaceOnScreen() {
     if (rt->pivot() != Vector2(0.5f)) rt->set_pivot(Vector2(0.5f));
     if (rt->sizeDelta() != size) rt->set_sizeDelta(size);
     Transform* t = transform();
+    // Set only where it differs: a set marks the whole canvas below as moved for the frame's passes.
+    auto place = [t](const Vector3& position, const Quaternion& rotation, const Vector3& scale) {
+        if (t->position() != position) t->set_position(position);
+        if (t->rotation() != rotation) t->set_rotation(rotation);
+        if (t->localScale() != scale) t->set_localScale(scale);
+    };
     const Camera* cam = m_renderMode == RenderMode::ScreenSpaceCamera ? eventCamera() : nullptr;
     if (!cam) {
-        // Set only when they differ: a set marks the whole canvas below as moved for the frame's passes.
-        const Vector3 middle{W / 2, H / 2, 0};
-        if (t->position() != middle) t->set_position(middle);
-        if (t->rotation() != Quat::Identity()) t->set_rotation(Quat::Identity());
-        if (t->localScale() != Vector3(s)) t->set_localScale(Vector3(s));
+        place({W / 2, H / 2, 0}, Quat::Identity(), Vector3(s));
         return;
     }
     const float d = m_planeDistance;
@@ -97,9 +99,7 @@ void Canvas::PlaceOnScreen() {
     const Vector3 r = (cam->ScreenToWorldPoint({W, H / 2, d}) - cam->ScreenToWorldPoint({0, H / 2, d})) / W;
     const Vector3 u = (cam->ScreenToWorldPoint({W / 2, H, d}) - cam->ScreenToWorldPoint({W / 2, 0, d})) / H;
     const float perPixel = Vec3::Magnitude(r);
-    t->set_position(c);
-    t->set_rotation(Quat::LookRotation(Vec3::Normalized(glm::cross(r, u)), Vec3::Normalized(u)));
-    t->set_localScale(Vector3(perPixel * s));
+    place(c, Quat::LookRotation(Vec3::Normalized(glm::cross(r, u)), Vec3::Normalized(u)), Vector3(perPixel * s));
 }
 
 namespace {

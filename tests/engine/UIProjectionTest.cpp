@@ -44,6 +44,15 @@ TEST_F(UIProjectionTest, WorldPointReachesRectLocalThroughTwoCameras) {
     const Vector2 again = RectTransformUtility::WorldToScreenPoint(canvas->eventCamera(), back);
     EXPECT_NEAR(again.x, 810, 1e-1f);
     EXPECT_NEAR(again.y, 1440, 1e-1f);
+
+    // A still camera moves nothing on the next pass; a moved one carries the canvas with it.
+    const uint64_t placed = Transform::changeStamp();
+    Canvas::ForceUpdateCanvases();
+    EXPECT_EQ(Transform::changeStamp(), placed);
+    const Vector3 before = canvasObj->transform()->position();
+    uiCamObj->transform()->set_position({50, 21, -5});
+    Canvas::ForceUpdateCanvases();
+    EXPECT_NEAR(canvasObj->transform()->position().y - before.y, 1.f, 1e-4f);
 }
 
 TEST_F(UIProjectionTest, OverlayCanvasConvertsWithoutACamera) {
