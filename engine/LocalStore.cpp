@@ -142,15 +142,15 @@ bool LocalStore::Fail(const std::string& what) {
 
 bool LocalStore::EnsureOpen() {
     if (m_db) return true;
-    if (m_newerFormat) return false;
+    if (m_leftAlone) return false;
     std::string problem;
     Step step = OpenFile(problem);
     if (step == Step::Damaged) {
         Recover(problem);
         return m_db != nullptr;
     }
-    if (step == Step::Newer) {
-        m_newerFormat = true;
+    if (step == Step::Newer || step == Step::Held) {
+        m_leftAlone = true;
         return Fail(problem + "; the file is left untouched and nothing is saved in this session");
     }
     if (step == Step::Failed) return Fail(problem);
@@ -171,10 +171,17 @@ LocalStore::Step LocalStore::OpenFile(std::string& problem) {
     auto bail = [&](int code) {
         problem = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
         Close();
+        if ((code & 0xff) == SQLITE_BUSY) {
+            problem = "in use by another running copy of the game";
+            return Step::Held;
+        }
         return IsDamage(code) ? Step::Damaged : Step::Failed;
     };
     if (rc != SQLITE_OK) return bail(rc);
     sqlite3_busy_timeout(m_db, 2000);
+    // The store is this process's alone: its locks are taken once and held, and the log's index
+    // lives in memory, so a commit makes no lock calls on the files.
+    if ((rc = sqlite3_exec(m_db, "PRAGMA locking_mode = EXCLUSIVE", nullptr, nullptr, nullptr)) != SQLITE_OK) return bail(rc);
 
     int64_t appId = 0, version = 0, objects = 0;
     if ((rc = QueryInt(m_db, "PRAGMA application_id", appId)) != SQLITE_OK) return bail(rc);
@@ -483,7 +490,7 @@ bool LocalStore::DeleteFiles() {
         }
     }
     m_openFailureReported = false;
-    m_newerFormat = false;
+    m_leftAlone = false;
     return ok;
 }
 

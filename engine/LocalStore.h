@@ -9,7 +9,8 @@
 // journal files) and replaced by a fresh store that takes over every row of
 // the damaged file that can still be read, with an error logged. A store
 // written by a newer format is left untouched: reads give the defaults and
-// writes fail, so the game runs without saving.
+// writes fail, so the game runs without saving; so is one that another
+// running copy of the game holds (each store is one process's alone).
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -61,7 +62,7 @@ public:
     static constexpr int kHeaderSize = 100;
 
 private:
-    enum class Step { Ok, Damaged, Newer, Failed };
+    enum class Step { Ok, Damaged, Newer, Held, Failed };
     enum class Statement { Select, Upsert, Exists, Remove, RemoveAll, Count };
     // One stored value; which member holds it follows the kind.
     struct Stored {
@@ -95,8 +96,8 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_statements[static_cast<int>(Statement::Count)] = {};
     bool m_openFailureReported = false;
-    // A newer format's file: never opened again by this process.
-    bool m_newerFormat = false;
+    // A newer format's file, or one another running copy holds: never opened again by this process.
+    bool m_leftAlone = false;
 };
 
 // Closes the preference store and every save file, so a test can point the

@@ -179,6 +179,29 @@ TEST_P(LocalStores, NewerFormatIsLeftUntouchedAndNothingIsSaved) {
     EXPECT_TRUE(data.FilesStartingWith(store.fileName + ".damaged-").empty());
 }
 
+// A store is one process's alone: one that another running copy holds is neither written nor moved
+// aside as damaged, and the game goes on without saving (asking once, not at every call).
+TEST_P(LocalStores, FileHeldByAnotherCopyIsLeftUntouched) {
+    ASSERT_TRUE(store.setInt("coins", 42));
+    ResetLocalStoresForTests();
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM kv", nullptr, nullptr, nullptr), SQLITE_OK)
+        << sqlite3_errmsg(other);
+
+    EXPECT_EQ(store.getInt("coins", -1), -1);
+    EXPECT_FALSE(store.setInt("coins", 7));
+    EXPECT_FALSE(store.setString("name", "x"));
+    ASSERT_EQ(data.errors.size(), 1u) << "one line, not one per call";
+    EXPECT_NE(data.errors[0].find("another running copy"), std::string::npos) << data.errors[0];
+    ASSERT_EQ(LocalStore::Unsaved().size(), 1u);
+    EXPECT_TRUE(data.FilesStartingWith(store.fileName + ".damaged-").empty());
+
+    sqlite3_close(other);
+    ResetLocalStoresForTests();
+    EXPECT_EQ(store.getInt("coins", -1), 42);
+}
+
 TEST_P(LocalStores, SecondDamageKeepsBothDamagedFiles) {
     for (int round = 0; round < 2; ++round) {
         ASSERT_TRUE(store.setInt("coins", round));
