@@ -37,6 +37,9 @@ bool IsDamage(int rc) {
     return rc == SQLITE_CORRUPT || rc == SQLITE_NOTADB;
 }
 
+// Another connection holds the file's lock (in this game, another running copy).
+bool IsHeld(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
+
 // Runs a statement that yields one integer (a pragma or a count).
 int QueryInt(sqlite3* db, const char* sql, int64_t& out) {
     sqlite3_stmt* st = nullptr;
@@ -169,12 +172,10 @@ LocalStore::Step LocalStore::OpenFile(std::string& problem) {
 
     int rc = sqlite3_open_v2(m_path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto bail = [&](int code) {
-        problem = m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code);
+        problem = IsHeld(code) ? "in use by another running copy of the game"
+                               : (m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(code));
         Close();
-        if ((code & 0xff) == SQLITE_BUSY) {
-            problem = "in use by another running copy of the game";
-            return Step::Held;
-        }
+        if (IsHeld(code)) return Step::Held;
         return IsDamage(code) ? Step::Damaged : Step::Failed;
     };
     if (rc != SQLITE_OK) return bail(rc);

@@ -50,6 +50,16 @@ protected:
     TempDataDir data;
     const StoreUnderTest& store = GetParam();
     std::string path() const { return data.file(store.fileName); }
+    // A store the session leaves alone: reads give the defaults, writes fail, and one line says why.
+    void ExpectRunsWithoutSaving(const char* why) {
+        EXPECT_EQ(store.getInt("coins", -1), -1);
+        EXPECT_FALSE(store.setInt("coins", 7));
+        EXPECT_FALSE(store.setString("name", "x"));
+        ASSERT_EQ(data.errors.size(), 1u) << "one line, not one per call";
+        EXPECT_NE(data.errors[0].find(why), std::string::npos) << data.errors[0];
+        ASSERT_EQ(LocalStore::Unsaved().size(), 1u);
+        EXPECT_NE(LocalStore::Unsaved()[0].find(path()), std::string::npos);
+    }
 };
 
 TEST_P(LocalStores, ValuesSurviveReopen) {
@@ -166,13 +176,7 @@ TEST_P(LocalStores, NewerFormatIsLeftUntouchedAndNothingIsSaved) {
     sqlite3_close(db);
     const std::string newer = TempDataDir::ReadAll(path());
 
-    EXPECT_EQ(store.getInt("coins", -1), -1);
-    EXPECT_FALSE(store.setInt("coins", 7));
-    EXPECT_FALSE(store.setString("name", "x"));
-    ASSERT_EQ(data.errors.size(), 1u) << "one line, not one per call";
-    EXPECT_NE(data.errors[0].find("newer version"), std::string::npos) << data.errors[0];
-    ASSERT_EQ(LocalStore::Unsaved().size(), 1u);
-    EXPECT_NE(LocalStore::Unsaved()[0].find(path()), std::string::npos);
+    ExpectRunsWithoutSaving("newer version");
 
     ResetLocalStoresForTests();
     EXPECT_EQ(TempDataDir::ReadAll(path()), newer);
@@ -189,12 +193,7 @@ TEST_P(LocalStores, FileHeldByAnotherCopyIsLeftUntouched) {
     ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode = EXCLUSIVE; SELECT count(*) FROM kv", nullptr, nullptr, nullptr), SQLITE_OK)
         << sqlite3_errmsg(other);
 
-    EXPECT_EQ(store.getInt("coins", -1), -1);
-    EXPECT_FALSE(store.setInt("coins", 7));
-    EXPECT_FALSE(store.setString("name", "x"));
-    ASSERT_EQ(data.errors.size(), 1u) << "one line, not one per call";
-    EXPECT_NE(data.errors[0].find("another running copy"), std::string::npos) << data.errors[0];
-    ASSERT_EQ(LocalStore::Unsaved().size(), 1u);
+    ExpectRunsWithoutSaving("another running copy");
     EXPECT_TRUE(data.FilesStartingWith(store.fileName + ".damaged-").empty());
 
     sqlite3_close(other);
