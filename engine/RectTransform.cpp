@@ -68,14 +68,15 @@ Rect RectTransform::rect() const {
         Rect pr = p->rect();
         parentSize = {pr.width, pr.height};
     }
+    return RectIn(parentSize);
+}
+
+Rect RectTransform::RectIn(Vector2 parentSize) const {
     const Vector2 size = (m_anchorMax - m_anchorMin) * parentSize + m_sizeDelta;
     return Rect{-m_pivot.x * size.x, -m_pivot.y * size.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-    RectTransform* p = parentRect();
-    if (!p) return Vector2(0.f);
-    const Rect pr = p->rect();
+Vector2 RectTransform::AnchorReferenceIn(const Rect& pr) const {
     const Vector2 pmin{pr.x, pr.y}, psize{pr.width, pr.height};
     const Vector2 amin = pmin + m_anchorMin * psize;
     const Vector2 amax = pmin + m_anchorMax * psize;
@@ -95,9 +96,14 @@ void RectTransform::Sync() {
 void RectTransform::Apply() {
     if (!transform()) return;
     Sync();
-    if (!parentRect()) return;  // a root rectangle keeps its Transform (canvases place themselves)
+    RectTransform* parent = parentRect();
+    if (!parent) return;  // a root rectangle keeps its Transform (canvases place themselves)
+    Write(parent->rect());
+}
+
+void RectTransform::Write(const Rect& parent) {
     Vector3 lp = transform()->localPosition();
-    const Vector2 p = AnchorReference() + m_anchoredPosition;
+    const Vector2 p = AnchorReferenceIn(parent) + m_anchoredPosition;
     if (lp.x != p.x || lp.y != p.y) {  // unchanged: the transform is not marked as moved
         lp.x = p.x;
         lp.y = p.y;
@@ -108,10 +114,27 @@ void RectTransform::Apply() {
 }
 
 void RectTransform::ApplyTree() {
-    Apply();
     if (!transform()) return;
+    if (RectTransform* parent = parentRect()) {
+        const Rect r = parent->rect();
+        ApplyBelow(&r);
+    } else {
+        ApplyBelow(nullptr);
+    }
+}
+
+// Apply down the tree with each parent's rectangle worked out once, not again for every child.
+void RectTransform::ApplyBelow(const Rect* parent) {
+    if (!transform()) return;
+    Sync();
+    Vector2 parentSize{0.f};
+    if (parent) {
+        Write(*parent);
+        parentSize = {parent->width, parent->height};
+    }
+    const Rect mine = RectIn(parentSize);
     for (Transform* c : transform()->children())
-        if (auto* r = Of(c->gameObject())) r->ApplyTree();
+        if (auto* r = Of(c->gameObject())) r->ApplyBelow(&mine);
 }
 
 Vector2 RectTransform::anchoredPosition() {

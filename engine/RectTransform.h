@@ -71,7 +71,13 @@ private:
     void Sync();
     // Marks this rectangle, those above it and those below it.
     void MarkTree();
-    Vector2 AnchorReference() const;
+    // The point the anchored position is measured from, in the parent's space.
+    Vector2 AnchorReferenceIn(const Rect& parent) const;
+    // The rectangle for a parent of this size (zero at a root).
+    Rect RectIn(Vector2 parentSize) const;
+    // Writes the local position for this parent rectangle.
+    void Write(const Rect& parent);
+    void ApplyBelow(const Rect* parent);
     Vector2 m_anchorMin{0.5f, 0.5f};
     Vector2 m_anchorMax{0.5f, 0.5f};
     Vector2 m_pivot{0.5f, 0.5f};
