@@ -1,5 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <optional>
+
 #include "engine/Log.h"
 #include "engine/Player.h"
 
@@ -264,6 +266,26 @@ void World::GatherSweepCandidates() {
     for (const auto& f : sw.found) sw.candidates[static_cast<size_t>(sw.cursor[static_cast<size_t>(f.first)]++)] = f.second;
 }
 
+namespace {
+// A swept trigger's terrain cast: a ball of its radius from the step's start to its end.
+struct PathCast {
+    SweepCallback cast;
+    btSphereShape ball;
+    btTransform from, to;
+    PathCast(const Collider& t, const SweptTrigger& s)
+        : ball(std::max(s.radius, 1e-4f)),
+          from(btQuaternion::getIdentity(), ToBt(s.from)),
+          to(btQuaternion::getIdentity(), ToBt(s.to)) {
+        const Vector3 way = s.to - s.from;
+        cast.f = {t.pathHitMask(), QueryTriggerInteraction::Ignore};
+        cast.origin = s.from;
+        cast.dir = SafeDir(way);
+        cast.length = glm::length(way);
+        cast.radius = s.radius;
+    }
+};
+}  // namespace
+
 // A trigger that moved farther in a step than its own size may have passed a thin collider between
 // the two poses Bullet tested: every collider its path crosses (touching it at neither end) touches
 // it in this round, so it is told as if the two had met at a pose.
@@ -316,17 +338,10 @@ void World::SweepFastTriggers() {
         Collider* t = s.collider.get();
         if (!t || !t->m_registered || !t->m_object) continue;
         const btCollisionObject* self = t->m_object.get();
-        // The path hit: the same sphere cast a query would make, over the objects near the path.
+        // The path hit: the same sphere cast a query would make, over the objects near the path; set up
+        // when the first of them asks for it (most paths pass near nothing).
         const bool terrain = t->m_pathHitMask != 0;
-        const Vector3 way = s.to - s.from;
-        SweepCallback cast;
-        cast.f = {t->m_pathHitMask, QueryTriggerInteraction::Ignore};
-        cast.origin = s.from;
-        cast.dir = SafeDir(way);
-        cast.length = glm::length(way);
-        cast.radius = s.radius;
-        btSphereShape ball(std::max(s.radius, 1e-4f));
-        const btTransform castFrom(btQuaternion::getIdentity(), ToBt(s.from)), castTo(btQuaternion::getIdentity(), ToBt(s.to));
+        std::optional<PathCast> pathCast;
         sw.hits.clear();
         auto meet = [&](const btCollisionObject* o) {
             if (o == self) return true;
@@ -336,9 +351,12 @@ void World::SweepFastTriggers() {
                 });
             // Bullet's cast takes the object as mutable; it only reads it.
             auto* other = const_cast<btCollisionObject*>(o);
-            if (terrain && cast.needsCollision(other->getBroadphaseHandle()))
-                btCollisionWorld::objectQuerySingle(&ball, castFrom, castTo, other, other->getCollisionShape(),
-                                                    other->getWorldTransform(), cast, 0.f);
+            if (!terrain) return true;
+            if (!pathCast) pathCast.emplace(*t, s);
+            SweepCallback& cast = pathCast->cast;
+            if (cast.needsCollision(other->getBroadphaseHandle()))
+                btCollisionWorld::objectQuerySingle(&pathCast->ball, pathCast->from, pathCast->to, other,
+                                                    other->getCollisionShape(), other->getWorldTransform(), cast, 0.f);
             return true;
         };
         const btDbvtVolume path = pathBox(s);
@@ -351,11 +369,12 @@ void World::SweepFastTriggers() {
         } else {
             tree.Visit(broadphase, path.Mins(), path.Maxs(), meet);
         }
-        if (terrain && cast.found) {
-            t->m_pathHitCollider = cast.hit.collider;
-            t->m_pathHitPoint = cast.hit.point;
-            t->m_pathHitNormal = cast.hit.normal;
-            t->m_pathHitDistance = cast.hit.distance;
+        if (pathCast && pathCast->cast.found) {
+            const RaycastHit& hit = pathCast->cast.hit;
+            t->m_pathHitCollider = hit.collider;
+            t->m_pathHitPoint = hit.point;
+            t->m_pathHitNormal = hit.normal;
+            t->m_pathHitDistance = hit.distance;
             t->m_pathHitRound = round;
         }
         for (Collider* c : sw.hits) {
