@@ -280,9 +280,20 @@ struct NavWorld {
     int polygons = 0;
     int tileCount = 0;
     uint64_t polledStamp = ~0ull;
+    // Nearest-polygon answers kept for the mesh's version, one per slot of a point's hash.
+    struct Nearest {
+        std::array<float, 6> query{};  // the point, then the extents
+        int mask = 0;
+        int version = -1;  // -1: empty
+        bool found = false;
+        dtPolyRef ref = 0;
+        Vector3 at{0.f};
+    };
+    std::array<Nearest, 1024> nearest{};
 
     ~NavWorld() { Free(); }
     void Free() {
+        for (Nearest& n : nearest) n.version = -1;
         if (query) dtFreeNavMeshQuery(query);
         if (mesh) dtFreeNavMesh(mesh);
         query = nullptr;
@@ -349,10 +360,7 @@ bool Overlaps(const float* amin, const float* amax, const float* bmin, const flo
 
 // Nearest polygon to p within the box p +- extents, over every tile the box touches. A point right above
 // a polygon and within climb height of it counts as on it (as Detour's own search does).
-bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
-    NavWorld& w = N();
-    ref = 0;
-    if (!w.query || w.tileCount == 0) return false;
+bool SearchNearestPoly(NavWorld& w, const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
     const dtQueryFilter& f = FilterFor(areaMask);
     const float qmin[3] = {p.x - extents.x, p.y - extents.y, p.z - extents.z};
     const float qmax[3] = {p.x + extents.x, p.y + extents.y, p.z + extents.z};
@@ -406,6 +414,37 @@ bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyR
         }
     }
     return ref != 0;
+}
+
+// The search above, answered from what it found before for the same point, extents and areas on the mesh
+// as it is: agents ask again and again for the same points (a goal they share or keep, a place they
+// stand on), and the mesh changes seldom. Leaves at as it was when there is none, as the search does.
+bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
+    NavWorld& w = N();
+    ref = 0;
+    if (!w.query || w.tileCount == 0) return false;
+    const std::array<float, 6> q{p.x, p.y, p.z, extents.x, extents.y, extents.z};
+    uint32_t h = 2166136261u;
+    for (float v : q) {
+        uint32_t bits;
+        std::memcpy(&bits, &v, sizeof bits);
+        h = (h ^ bits) * 16777619u;
+    }
+    h = (h ^ static_cast<uint32_t>(areaMask)) * 16777619u;
+    NavWorld::Nearest& kept = w.nearest[(h ^ (h >> 16)) % w.nearest.size()];
+    if (kept.version == w.version && kept.mask == areaMask && std::memcmp(kept.query.data(), q.data(), sizeof q) == 0) {
+        ref = kept.ref;
+        if (kept.found) at = kept.at;
+        return kept.found;
+    }
+    const bool found = SearchNearestPoly(w, p, extents, areaMask, ref, at);
+    kept.query = q;
+    kept.mask = areaMask;
+    kept.version = w.version;
+    kept.found = found;
+    kept.ref = ref;
+    if (found) kept.at = at;
+    return found;
 }
 
 // Joins or leaves one of the world's lists, marking what it changes.

@@ -96,6 +96,22 @@ TEST_F(NavigationTest, SamplePositionFindsTheNearestPointWithinTheRadius) {
     EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, hit, 0.f, NavMesh::AllAreas));
 }
 
+// The same question asked again after the mesh under it changed gets the new mesh's answer.
+TEST_F(NavigationTest, ThePointAskedAgainFollowsTheMeshUnderIt) {
+    GameObject* room = Room("room", {0, 0, 0});
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({2, 1, 2}, hit, 3.f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 0.f, 0.2f);
+    World::DestroyImmediate(room);
+    EXPECT_FALSE(NavMesh::SamplePosition({2, 1, 2}, hit, 3.f, NavMesh::AllAreas));
+    Room("raised", {0, 2, 0});
+    ASSERT_TRUE(NavMesh::SamplePosition({2, 1, 2}, hit, 3.f, NavMesh::AllAreas));
+    EXPECT_NEAR(hit.position.y, 2.f, 0.2f);
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({2, 1, 2}, {-2, 1, -2}, NavMesh::AllAreas, path));
+    EXPECT_NEAR(path.corners.front().y, 2.f, 0.2f);
+}
+
 TEST_F(NavigationTest, ClosedGateBlocksThePathUntilOpened) {
     GameObject* room = Room("room", {0, 0, 0});
     Wall(room, {-5.75f, 1, 0}, {8.5f, 2, 1});  // a door from x -1.5 to 1.5
