@@ -280,6 +280,7 @@ struct NavWorld {
     int polygons = 0;
     int tileCount = 0;
     uint64_t polledStamp = ~0ull;
+    uint64_t listChanges = 0;  // grows whenever an item joins or leaves one of the lists above
     // Nearest-polygon answers kept for the mesh's version, one per slot of a point's hash.
     struct Nearest {
         std::array<float, 6> query{};  // the point, then the extents
@@ -452,7 +453,10 @@ template <class T>
 void Add(std::vector<T*> NavWorld::*list, T* item, bool NavWorld::*mark = nullptr) {
     NavWorld& w = N();
     auto& l = w.*list;
-    if (std::find(l.begin(), l.end(), item) == l.end()) l.push_back(item);
+    if (std::find(l.begin(), l.end(), item) == l.end()) {
+        l.push_back(item);
+        ++w.listChanges;
+    }
     if (mark) {
         w.*mark = true;
         w.dirty = true;
@@ -466,6 +470,7 @@ void Remove(std::vector<T*> NavWorld::*list, T* item, bool NavWorld::*mark = nul
     auto it = std::find(l.begin(), l.end(), item);
     if (it == l.end()) return;
     l.erase(it);
+    ++w->listChanges;
     if (mark) {
         w->*mark = true;
         w->dirty = true;
@@ -1154,8 +1159,11 @@ const bool g_navHooks = [] {
         // A copy (a tick may add or remove agents), in storage kept between frames.
         std::vector<NavMeshAgent*>& ticking = w->tickScratch;
         ticking.assign(w->agents.begin(), w->agents.end());
+        // While no agent joined or left, every one in the copy is still listed; after a change each is looked up.
+        const uint64_t listed = w->listChanges;
         for (NavMeshAgent* a : ticking)
-            if (std::find(w->agents.begin(), w->agents.end(), a) != w->agents.end()) a->Tick(dt);
+            if (w->listChanges == listed || std::find(w->agents.begin(), w->agents.end(), a) != w->agents.end())
+                a->Tick(dt);
     });
     EngineReset::Register("navigation", [] {
         delete Slot();
