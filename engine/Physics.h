@@ -297,6 +297,7 @@ private:
     bool m_registered = false;
     bool m_hasMovePosition = false, m_hasMoveRotation = false;
     uint64_t m_syncRound = 0;
+    uint64_t m_registration = 0;  // when it joined the world: its place in the world's list
     int m_layer = 0;
     Vector3 m_movePosition{0.f};
     Quaternion m_moveRotation{1, 0, 0, 0};

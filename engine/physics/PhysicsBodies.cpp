@@ -28,7 +28,7 @@ void World::Unregister(Collider* c) {
     c->m_pathHitCollider = nullptr;
     Track(c, -1);
     std::erase(pendingColliders, c);
-    std::erase(colliders, c);
+    EraseJoined(colliders, c);
     c->m_shape.reset();
     c->m_meshData.reset();
     DropPairs(c);
@@ -167,6 +167,7 @@ void World::Register(Rigidbody* b) {
     b->m_rb->setUserPointer(b->m_owner.get());
     b->m_registered = true;
     b->m_layer = b->gameObject()->layer() & 31;
+    b->m_registration = ++registrations;
     bodies.push_back(b);
     Track(b, 1);
     RefreshBody(b);
@@ -200,7 +201,7 @@ void World::Unregister(Rigidbody* b) {
     world.removeRigidBody(b->m_rb.get());
     b->m_registered = false;
     Track(b, -1);
-    std::erase(bodies, b);
+    EraseJoined(bodies, b);
     b->m_rb.reset();
     b->m_compound.reset();
     b->m_placeholder.reset();

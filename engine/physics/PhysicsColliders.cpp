@@ -36,7 +36,7 @@ void Collider::ShapeChanged() {
         m_registered = false;
         w.Track(this, -1);
         std::erase(w.pendingColliders, this);
-        std::erase(w.colliders, this);
+        w.EraseJoined(w.colliders, this);
         w.DropPairs(this);
         return;
     }

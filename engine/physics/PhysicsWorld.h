@@ -243,7 +243,15 @@ struct World {
     bool dirty = true;
     uint64_t syncedHierarchy = 0;
     uint64_t syncRound = 0;  // syncs, so a collider below two changed transforms is read once
-    uint64_t registrations = 0;  // colliders that joined, so the list's order can be told from a collider
+    uint64_t registrations = 0;  // colliders and bodies that joined, so a list's order can be told from an item
+    // Takes an item out of its list, which is kept in the order of joining: found by that order, not by a search.
+    template <class T>
+    static void EraseJoined(std::vector<T*>& list, T* item) {
+        auto it = std::lower_bound(list.begin(), list.end(), item->m_registration,
+                                   [](const T* x, uint64_t r) { return x->m_registration < r; });
+        if (it != list.end() && *it == item) list.erase(it);
+        else std::erase(list, item);
+    }
     std::vector<Transform*> changedScratch;
     std::vector<Rigidbody*> syncBodies;
     std::vector<Collider*> syncColliders, rebuildScratch;
