@@ -1,18 +1,12 @@
 // Test entry: one program seed for every generator; a failing run prints it.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
-#include "engine/Application.h"
-#include "engine/LocalStore.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "support/TempDataDir.h"
 
 namespace {
 class SeedReporter : public ::testing::EmptyTestEventListener {
@@ -34,14 +28,10 @@ int main(int argc, char** argv) {
     ::testing::UnitTest::GetInstance()->listeners().Append(new SeedReporter);
     // A data folder of the program's own, not the user's: a store is held by the process that opened
     // it, so test programs run side by side must never share one.
-    std::string dir = (std::filesystem::temp_directory_path() / "arvelle-tests-XXXXXX").string();
-    const bool own = mkdtemp(dir.data()) != nullptr;
-    if (own) engine::Application::SetPersistentDataPath(dir);
-    const int rc = RUN_ALL_TESTS();
-    if (own) {
-        engine::ResetLocalStoresForTests();
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
+    int rc = 0;
+    {
+        testsupport::TempDataDir data;
+        rc = RUN_ALL_TESTS();
     }
     return rc;
 }
