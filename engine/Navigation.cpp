@@ -294,7 +294,6 @@ struct NavWorld {
 
     ~NavWorld() { Free(); }
     void Free() {
-        for (Nearest& n : nearest) n.version = -1;
         if (query) dtFreeNavMeshQuery(query);
         if (mesh) dtFreeNavMesh(mesh);
         query = nullptr;
