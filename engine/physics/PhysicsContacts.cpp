@@ -349,10 +349,10 @@ void World::SweepFastTriggers() {
                 ForEachCollider(o, [&](Collider* c) {
                     if (c != t && c->m_registered && PathMeets(c, s)) sw.hits.push_back(c);
                 });
-            // Bullet's cast takes the object as mutable; it only reads it.
-            auto* other = const_cast<btCollisionObject*>(o);
             if (!terrain) return true;
             if (!pathCast) pathCast.emplace(*t, s);
+            // Bullet's cast takes the object as mutable; it only reads it.
+            auto* other = const_cast<btCollisionObject*>(o);
             SweepCallback& cast = pathCast->cast;
             if (cast.needsCollision(other->getBroadphaseHandle()))
                 btCollisionWorld::objectQuerySingle(&pathCast->ball, pathCast->from, pathCast->to, other,
