@@ -160,7 +160,7 @@ void World::Register(Rigidbody* b) {
     info.m_restitution = 0.f;
     info.m_linearSleepingThreshold = 0.05f;
     info.m_angularSleepingThreshold = 0.05f;
-    b->m_rb = std::make_unique<btRigidBody>(info);
+    b->m_rb = std::make_unique<Body>(info);  // every body in the world is one: the step keeps its results
     b->m_rb->setWorldTransform(ToBt(b->m_pose.position, b->m_pose.rotation));
     if (!b->m_owner) b->m_owner = std::make_unique<Owner>();
     b->m_owner->body = b;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <set>
@@ -183,6 +184,56 @@ inline bool PairsWithNothing(const btCollisionObject* o) {
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
     return p && p->m_collisionFilterGroup == 0 && p->m_collisionFilterMask == 0;
 }
+inline bool SameBits(const btVector3& a, const btVector3& b) {
+    return std::memcmp(&a.x(), &b.x(), 3 * sizeof(btScalar)) == 0;
+}
+inline bool SameBits(const btMatrix3x3& a, const btMatrix3x3& b) {
+    return SameBits(a[0], b[0]) && SameBits(a[1], b[1]) && SameBits(a[2], b[2]);
+}
+// A body that keeps the last turn and world inertia its integration worked out, each with the exact
+// input it came from. Most bodies do not turn (shots, walkers whose rotation is frozen): for the same
+// basis, spin and step they are given the very same result again without Bullet's quaternion round
+// trip and tensor product, which would yield it bit for bit.
+struct Body : btRigidBody {
+    using btRigidBody::btRigidBody;
+    struct {
+        btMatrix3x3 from, to;
+        btVector3 spin;
+        btScalar dt = 0.f;
+        bool known = false;
+    } turn;
+    struct {
+        btMatrix3x3 basis, tensor;
+        btVector3 local;
+        bool known = false;
+    } inertia;
+    // As predictIntegratedTransform.
+    void Predict(btScalar dt, btTransform& out) {
+        const btTransform& cur = getWorldTransform();
+        if (turn.known && turn.dt == dt && SameBits(turn.spin, getAngularVelocity()) && SameBits(turn.from, cur.getBasis())) {
+            out.setOrigin(cur.getOrigin() + getLinearVelocity() * dt);
+            out.setBasis(turn.to);
+            return;
+        }
+        const btMatrix3x3 from = cur.getBasis();
+        predictIntegratedTransform(dt, out);
+        turn = {from, out.getBasis(), getAngularVelocity(), dt, true};
+    }
+    // As proceedToTransform, for a body that is neither static nor kinematic.
+    void Proceed(const btTransform& to) {
+        setInterpolationWorldTransform(to);
+        setInterpolationLinearVelocity(getLinearVelocity());
+        setInterpolationAngularVelocity(getAngularVelocity());
+        setWorldTransform(to);
+        // The tensor held is the one this basis and local inertia give (whoever worked it out last).
+        if (inertia.known && SameBits(inertia.basis, to.getBasis()) && SameBits(inertia.local, getInvInertiaDiagLocal()) &&
+            SameBits(inertia.tensor, getInvInertiaTensorWorld()))
+            return;
+        updateInertiaTensor();
+        inertia = {to.getBasis(), getInvInertiaTensorWorld(), getInvInertiaDiagLocal(), true};
+    }
+};
+
 // A collider's own object (a static collider, or a trigger moving with a body) only moves when the
 // sync moves it, which updates its box then: the step's box update is for the bodies Bullet moves.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
@@ -200,7 +251,27 @@ struct DynamicsWorld : btDiscreteDynamicsWorld {
             btRigidBody* body = m_nonStaticRigidBodies[i];
             if (body->isStaticOrKinematicObject()) continue;
             if (body->getLinearDamping() != 0.f || body->getAngularDamping() != 0.f) body->applyDamping(timeStep);
-            body->predictIntegratedTransform(timeStep, body->getInterpolationWorldTransform());
+            static_cast<Body*>(body)->Predict(timeStep, body->getInterpolationWorldTransform());
+        }
+    }
+    // As Bullet's, through the bodies' kept results; a body with continuous detection goes through
+    // Bullet's own, which may clamp its motion.
+    void integrateTransforms(btScalar timeStep) override {
+        if (m_applySpeculativeContactRestitution) {
+            btDiscreteDynamicsWorld::integrateTransforms(timeStep);
+            return;
+        }
+        for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+            auto* body = static_cast<Body*>(m_nonStaticRigidBodies[i]);
+            if (body->getCcdSquareMotionThreshold() != 0.f && getDispatchInfo().m_useContinuous) {
+                integrateTransformsInternal(&m_nonStaticRigidBodies[i], 1, timeStep);
+                continue;
+            }
+            body->setHitFraction(1.f);
+            if (!body->isActive() || body->isStaticOrKinematicObject()) continue;
+            btTransform predicted;
+            body->Predict(timeStep, predicted);
+            body->Proceed(predicted);
         }
     }
     // Predictive contacts are only made for bodies with continuous detection: the others are not
