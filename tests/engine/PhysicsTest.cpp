@@ -492,6 +492,37 @@ TEST_F(PhysicsTest, GravityConstraintsAndKinematicSwitch) {
     EXPECT_NEAR(a->transform()->position().y, 5.f, 1e-5f);
 }
 
+// A body's turn and its inertia in the world follow its basis: turned by code, a long box spins up
+// most easily about its long axis wherever that now points; a body at rest turns once it is spun.
+TEST_F(PhysicsTest, ABodysInertiaAndTurnFollowItsBasis) {
+    GameObject* g = Box("rod", {0, 5, 0}, {1, 1, 3});
+    auto* rb = g->AddComponent<Rigidbody>();
+    rb->set_useGravity(false);
+    auto gain = [&](Vector3 axis) {
+        rb->set_angularVelocity(Vector3(0.f));
+        rb->AddTorque(axis, ForceMode::Impulse);
+        const float w = glm::dot(rb->angularVelocity(), axis);
+        rb->set_angularVelocity(Vector3(0.f));
+        return w;
+    };
+    Steps(3);
+    EXPECT_GT(gain({0, 0, 1}), 3.f * gain({1, 0, 0}));  // long along z
+    g->transform()->set_rotation(Quat::AngleAxis(90.f, {0, 1, 0}));
+    Steps(2);
+    EXPECT_GT(gain({1, 0, 0}), 3.f * gain({0, 0, 1}));  // long along x now
+
+    const Quaternion still = g->transform()->rotation();
+    Steps(3);
+    EXPECT_LT(Quat::Angle(still, g->transform()->rotation()), 1e-3f);
+    rb->set_angularVelocity({0, 2, 0});
+    Steps(1);
+    EXPECT_NEAR(Quat::Angle(still, g->transform()->rotation()), 2.f * 0.02f * 180.f / 3.14159265f, 0.05f);
+    rb->set_angularVelocity({2, 0, 0});
+    const Quaternion before = g->transform()->rotation();
+    Steps(1);
+    EXPECT_NEAR(Quat::Angle(before, g->transform()->rotation()), 2.f * 0.02f * 180.f / 3.14159265f, 0.05f);
+}
+
 TEST_F(PhysicsTest, ContinuousDetectionStopsFastBodiesThatDiscreteStepsTunnel) {
     struct Case {
         CollisionDetectionMode mode;
