@@ -187,12 +187,12 @@ Vector3 TrailRenderer::GetPosition(int i) const {
         Debug::LogError("TrailRenderer on '" + ObjectName(this) + "': no point " + std::to_string(i));
         return Vector3(0.f);
     }
-    return m_points[static_cast<size_t>(i)].position;
+    return m_points[m_front + static_cast<size_t>(i)].position;
 }
 
 int TrailRenderer::GetPositions(std::vector<Vector3>& buffer) const {
-    const size_t n = std::min(buffer.size(), m_points.size());
-    for (size_t i = 0; i < n; ++i) buffer[i] = m_points[i].position;
+    const size_t n = std::min(buffer.size(), m_points.size() - m_front);
+    for (size_t i = 0; i < n; ++i) buffer[i] = m_points[m_front + i].position;
     return static_cast<int>(n);
 }
 
@@ -201,23 +201,24 @@ void TrailRenderer::SetPosition(int i, const Vector3& p) {
         Debug::LogError("TrailRenderer on '" + ObjectName(this) + "': no point " + std::to_string(i));
         return;
     }
-    m_points[static_cast<size_t>(i)].position = p;
+    m_points[m_front + static_cast<size_t>(i)].position = p;
 }
 
 void TrailRenderer::SetPositions(const std::vector<Vector3>& positions) {
-    const size_t n = std::min(positions.size(), m_points.size());
-    for (size_t i = 0; i < n; ++i) m_points[i].position = positions[i];
+    const size_t n = std::min(positions.size(), m_points.size() - m_front);
+    for (size_t i = 0; i < n; ++i) m_points[m_front + i].position = positions[i];
 }
 
 void TrailRenderer::AddPosition(const Vector3& p) { Add(p, Time::timeAsDouble()); }
 
 void TrailRenderer::Add(const Vector3& p, double born) {
-    if (!m_points.empty() && born < m_points.back().born) m_inBirthOrder = false;
+    if (m_points.size() > m_front && born < m_points.back().born) m_inBirthOrder = false;
     m_points.push_back({p, born});
 }
 
 void TrailRenderer::Clear() {
     m_points.clear();
+    m_front = 0;
     m_inBirthOrder = true;
 }
 
@@ -253,14 +254,21 @@ void TrailRenderer::Step() {
     auto expired = [&](const Point& p) { return now - p.born >= m_time; };
     if (m_inBirthOrder) {
         // The expired points are the oldest, at the front: the search stops at the first one kept.
-        m_points.erase(m_points.begin(), std::find_if_not(m_points.begin(), m_points.end(), expired));
+        m_front = static_cast<size_t>(std::find_if_not(m_points.begin() + static_cast<std::ptrdiff_t>(m_front), m_points.end(), expired) -
+                                      m_points.begin());
+        if (m_front * 2 >= m_points.size()) {
+            m_points.erase(m_points.begin(), m_points.begin() + static_cast<std::ptrdiff_t>(m_front));
+            m_front = 0;
+        }
     } else {
+        m_points.erase(m_points.begin(), m_points.begin() + static_cast<std::ptrdiff_t>(m_front));
+        m_front = 0;
         std::erase_if(m_points, expired);
         if (m_points.empty()) m_inBirthOrder = true;
     }
     if (!m_emitting) return;
     const Vector3 here = transform()->position();
-    if (m_points.empty() || Vec3::Distance(m_points.back().position, here) >= m_minVertexDistance) Add(here, now);
+    if (m_points.size() == m_front || Vec3::Distance(m_points.back().position, here) >= m_minVertexDistance) Add(here, now);
 }
 
 // ---------------------------------------------------------------- line renderer

@@ -109,7 +109,7 @@ public:
     bool emitting() const { return m_emitting; }
     void set_emitting(bool e) { m_emitting = e; }
 
-    int positionCount() const { return static_cast<int>(m_points.size()); }
+    int positionCount() const { return static_cast<int>(m_points.size() - m_front); }
     Vector3 GetPosition(int index) const;
     // Copies up to buffer.size() points, oldest first; returns how many.
     int GetPositions(std::vector<Vector3>& buffer) const;
@@ -136,7 +136,9 @@ private:
     bool m_emitting = true;
     bool m_inBirthOrder = true;  // points in birth order so far (one added in a fixed step may be born before the last)
     bool m_listed = false;  // in the stepped list (kept there while disabled, until the next step)
+    // The points from m_front on; the expired ones before it are dropped in one move once they are half the list.
     std::vector<Point> m_points;
+    size_t m_front = 0;
 };
 
 class LineRenderer : public Renderer {
