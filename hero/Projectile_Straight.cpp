@@ -1,6 +1,7 @@
 #include "hero/Projectile_Straight.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "combat/Character.h"
 #include "combat/Destroyable.h"
@@ -46,7 +47,13 @@ void Projectile_Straight::Update() {
         // A shot flying on as it did faces the same way: the turn is worked out only when either changed.
         Transform* t = transform();
         if (Vec3::Magnitude(v) > 0.1f && (v != m_facedVelocity || t->rotation() != m_facedRotation)) {
-            t->set_forward(v);
+            // The physics step hands the turn back through its own basis, a hair off the one set: the
+            // same velocity is given the same turn again without working it out.
+            if (std::memcmp(&v, &m_lookVelocity, sizeof v) != 0) {
+                m_look = Quat::LookRotation(v);
+                m_lookVelocity = v;
+            }
+            t->set_rotation(m_look);
             m_facedVelocity = v;
             m_facedRotation = t->rotation();
         }

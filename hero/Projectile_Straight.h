@@ -1,5 +1,7 @@
 #pragma once
 // A projectile pushed once along its direction; it may home and bounce off walls.
+#include <limits>
+
 #include "hero/Projectile.h"
 
 class Projectile_Straight : public Projectile {
@@ -31,5 +33,8 @@ private:
     // The velocity last faced and the rotation that gave.
     engine::Vector3 m_facedVelocity{0.f};
     engine::Quaternion m_facedRotation{1, 0, 0, 0};
+    // The turn that faces a velocity, kept with the exact velocity it faces (none at first).
+    engine::Vector3 m_lookVelocity{std::numeric_limits<float>::quiet_NaN()};
+    engine::Quaternion m_look{1, 0, 0, 0};
     void Bounce(engine::Collision* collision);
 };
