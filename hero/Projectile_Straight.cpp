@@ -49,12 +49,11 @@ void Projectile_Straight::Update() {
         if (Vec3::Magnitude(v) > 0.1f && (v != m_facedVelocity || t->rotation() != m_facedRotation)) {
             // The physics step hands the turn back through its own basis, a hair off the one set: the
             // same velocity is given the same turn again without working it out.
-            if (std::memcmp(&v, &m_lookVelocity, sizeof v) != 0) {
+            if (std::memcmp(&v, &m_facedVelocity, sizeof v) != 0) {
                 m_look = Quat::LookRotation(v);
-                m_lookVelocity = v;
+                m_facedVelocity = v;
             }
             t->set_rotation(m_look);
-            m_facedVelocity = v;
             m_facedRotation = t->rotation();
         }
     }

@@ -30,11 +30,9 @@ private:
     // Sweeps the way flown since the last physics step; true when it met terrain (bounced or ended).
     bool MeetTerrain(engine::Rigidbody& rb);
     engine::Vector3 m_prevPosition{0.f};
-    // The velocity last faced and the rotation that gave.
-    engine::Vector3 m_facedVelocity{0.f};
-    engine::Quaternion m_facedRotation{1, 0, 0, 0};
-    // The turn that faces a velocity, kept with the exact velocity it faces (none at first).
-    engine::Vector3 m_lookVelocity{std::numeric_limits<float>::quiet_NaN()};
+    // The velocity last faced, exactly (none at first), the turn that faces it and the rotation that gave.
+    engine::Vector3 m_facedVelocity{std::numeric_limits<float>::quiet_NaN()};
     engine::Quaternion m_look{1, 0, 0, 0};
+    engine::Quaternion m_facedRotation{1, 0, 0, 0};
     void Bounce(engine::Collision* collision);
 };
