@@ -4,6 +4,7 @@
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
 #include <array>
@@ -234,10 +235,89 @@ struct Body : btRigidBody {
     }
 };
 
+// The solver's islands, handed on as Bullet's own island callback does: batched until they hold
+// more manifolds than the solver's batch size. A body whose island has no manifold meets nothing
+// the solver solves: it could only be given its step's force and torque, as its solver body would
+// write back, which is done here with the same arithmetic (shots are most of the bodies).
+struct SolverIslands : btSimulationIslandManager::IslandCallback {
+    btConstraintSolver* solver = nullptr;
+    btContactSolverInfo* info = nullptr;
+    btIDebugDraw* draw = nullptr;
+    btDispatcher* dispatcher = nullptr;
+    btAlignedObjectArray<btCollisionObject*> bodies;
+    btAlignedObjectArray<btPersistentManifold*> manifolds;
+
+    void processIsland(btCollisionObject** island, int count, btPersistentManifold** found, int foundCount, int) override {
+        if (foundCount == 0) {
+            for (int i = 0; i < count; ++i) WriteBackAlone(island[i]);
+            return;
+        }
+        for (int i = 0; i < count; ++i) bodies.push_back(island[i]);
+        for (int i = 0; i < foundCount; ++i) manifolds.push_back(found[i]);
+        if (manifolds.size() > info->m_minimumSolverBatchSize) Flush();
+    }
+    void Flush() {
+        if (bodies.size() > 0 || manifolds.size() > 0)
+            solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(), manifolds.size() ? &manifolds[0] : nullptr,
+                               manifolds.size(), nullptr, 0, *info, draw, dispatcher);
+        bodies.resize(0);
+        manifolds.resize(0);
+    }
+    // As the sequential impulse solver's body setup and write-back, for a body no row touches.
+    void WriteBackAlone(btCollisionObject* o) const {
+        btRigidBody* rb = btRigidBody::upcast(o);
+        if (!rb || (!rb->getInvMass() && !rb->isKinematicObject())) return;  // the solver's fixed body
+        // The solver adds its zero velocity changes too, which turns a negative zero positive.
+        const btVector3 none(0.f, 0.f, 0.f);
+        btVector3 linear = rb->getLinearVelocity();
+        btVector3 angular = rb->getAngularVelocity();
+        linear += none;
+        angular += none;
+        const int gyroscopic = rb->getInvMass() ? rb->getFlags() & (BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT | BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD |
+                                                                     BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY)
+                                                : 0;
+        // Without force, torque or gyroscopic term the impulses are zeros, which leave these sums as they are.
+        if (gyroscopic || !rb->getTotalForce().isZero() || !rb->getTotalTorque().isZero()) {
+            const btScalar dt = info->m_timeStep;
+            const btVector3 force = rb->getTotalForce() * rb->getInvMass() * dt;
+            btVector3 torque = rb->getTotalTorque() * rb->getInvInertiaTensorWorld() * dt;
+            if (gyroscopic & BT_ENABLE_GYROSCOPIC_FORCE_EXPLICIT)
+                torque -= rb->computeGyroscopicForceExplicit(info->m_maxGyroscopicForce) * rb->getInvInertiaTensorWorld() * dt;
+            if (gyroscopic & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_WORLD) torque += rb->computeGyroscopicImpulseImplicit_World(dt);
+            if (gyroscopic & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torque += rb->computeGyroscopicImpulseImplicit_Body(dt);
+            linear += force;
+            angular += torque;
+        }
+        const btTransform pose = rb->getWorldTransform();
+        rb->setLinearVelocity(linear);
+        rb->setAngularVelocity(angular);
+        if (info->m_splitImpulse) rb->setWorldTransform(pose);
+        rb->setCompanionId(-1);
+    }
+};
+
 // A collider's own object (a static collider, or a trigger moving with a body) only moves when the
 // sync moves it, which updates its box then: the step's box update is for the bodies Bullet moves.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    SolverIslands islands;
+    // As Bullet's, through the islands above; with joints, or islands not split, Bullet's own.
+    void solveConstraints(btContactSolverInfo& info) override {
+        if (getNumConstraints() > 0 || info.m_minimumSolverBatchSize <= 1 || !m_islandManager->getSplitIslands()) {
+            btDiscreteDynamicsWorld::solveConstraints(info);
+            return;
+        }
+        islands.solver = m_constraintSolver;
+        islands.info = &info;
+        islands.draw = getDebugDrawer();
+        islands.dispatcher = getDispatcher();
+        islands.bodies.resize(0);
+        islands.manifolds.resize(0);
+        m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+        m_islandManager->buildAndProcessIslands(getDispatcher(), this, &islands);
+        islands.Flush();
+        m_constraintSolver->allSolved(info, m_debugDrawer);
+    }
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
             btCollisionObject* o = m_collisionObjects[i];
