@@ -296,19 +296,93 @@ struct SolverIslands : btSimulationIslandManager::IslandCallback {
     }
 };
 
+// Bullet's island manager, with the dynamic bodies that pair with nothing (bodies without a solid
+// collider) kept out of its islands, as if they were static: each would only be an island of its
+// own without a manifold. The world's solve step settles them. The other islands keep their
+// bodies, their manifolds in the same order and, numbered without these, ids in the same order.
+struct LonerIslands : btSimulationIslandManager {
+    btAlignedObjectArray<btRigidBody*> loners;  // as the last island pass found them
+
+    bool Loner(const btCollisionObject* o) {
+        return getSplitIslands() && o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isStaticOrKinematicObject() &&
+               PairsWithNothing(o);
+    }
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override {
+        loners.resize(0);
+        btCollisionObjectArray& all = world->getCollisionObjectArray();
+        int index = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            btCollisionObject* o = all[i];
+            if (Loner(o)) {
+                loners.push_back(btRigidBody::upcast(o));
+                o->setIslandTag(-1);
+            } else if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(index++);
+            }
+            o->setCompanionId(-1);
+            o->setHitFraction(1.f);
+        }
+        initUnionFind(index);
+        findUnions(dispatcher, world);
+    }
+    void storeIslandActivationState(btCollisionWorld* world) override {
+        btCollisionObjectArray& all = world->getCollisionObjectArray();
+        int index = 0, loner = 0;
+        for (int i = 0; i < all.size(); ++i) {
+            btCollisionObject* o = all[i];
+            if (loner < loners.size() && loners[loner] == o) {
+                ++loner;
+                o->setCompanionId(-1);
+            } else if (!o->isStaticOrKinematicObject()) {
+                o->setIslandTag(getUnionFind().find(index));
+                getUnionFind().getElement(index).m_sz = i;
+                o->setCompanionId(-1);
+                ++index;
+            } else {
+                o->setIslandTag(-1);
+                o->setCompanionId(-2);
+            }
+        }
+    }
+    // What the island passes do for an island of one body without a manifold: it falls asleep once
+    // it no longer stays awake, and an awake one is solved alone.
+    void Settle(const SolverIslands& solve) {
+        for (int i = 0; i < loners.size(); ++i) {
+            btRigidBody* rb = loners[i];
+            const int state = rb->getActivationState();
+            if (state != ACTIVE_TAG && state != DISABLE_DEACTIVATION) rb->setActivationState(ISLAND_SLEEPING);
+            if (rb->isActive()) solve.WriteBackAlone(rb);
+        }
+    }
+};
+
 // A collider's own object (a static collider, or a trigger moving with a body) only moves when the
 // sync moves it, which updates its box then: the step's box update is for the bodies Bullet moves.
 struct DynamicsWorld : btDiscreteDynamicsWorld {
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    LonerIslands lonerIslands;
     SolverIslands islands;
-    // As Bullet's, through the islands above; with joints, or islands not split, Bullet's own.
+    DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                  btCollisionConfiguration* config)
+        : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config) {
+        if (m_ownsIslandManager) {
+            m_islandManager->~btSimulationIslandManager();
+            btAlignedFree(m_islandManager);
+        }
+        m_islandManager = &lonerIslands;
+        m_ownsIslandManager = false;
+    }
+    DynamicsWorld(const DynamicsWorld&) = delete;
+    DynamicsWorld& operator=(const DynamicsWorld&) = delete;
+    // As Bullet's, through the islands above (bodies kept out of them first); with joints, or islands
+    // not split, through Bullet's own.
     void solveConstraints(btContactSolverInfo& info) override {
+        islands.info = &info;
+        lonerIslands.Settle(islands);
         if (getNumConstraints() > 0 || info.m_minimumSolverBatchSize <= 1 || !m_islandManager->getSplitIslands()) {
             btDiscreteDynamicsWorld::solveConstraints(info);
             return;
         }
         islands.solver = m_constraintSolver;
-        islands.info = &info;
         islands.draw = getDebugDrawer();
         islands.dispatcher = getDispatcher();
         islands.bodies.resize(0);

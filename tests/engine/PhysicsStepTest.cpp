@@ -24,18 +24,26 @@ struct Scene {
     btBoxShape rod{btVector3(0.2f, 0.2f, 1.5f)};
     std::vector<std::unique_ptr<btRigidBody>> bodies;
 
-    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at) {
+    // A body that may fall asleep, or one that never does; a loner pairs with nothing (a body
+    // without a solid collider of its own).
+    enum Kind { kSleeps, kAwake, kLoner };
+    btRigidBody* Add(btCollisionShape* shape, float mass, const btVector3& at, Kind kind = kAwake) {
         btVector3 inertia(0, 0, 0);
         if (mass > 0.f) shape->calculateLocalInertia(mass, inertia);
         btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
         info.m_startWorldTransform.setOrigin(at);
+        info.m_linearSleepingThreshold = 0.05f;
+        info.m_angularSleepingThreshold = 0.05f;
         if (mass > 0.f)
             bodies.push_back(std::make_unique<Dynamic>(info));
         else
             bodies.push_back(std::make_unique<btRigidBody>(info));
         btRigidBody* b = bodies.back().get();
-        b->forceActivationState(DISABLE_DEACTIVATION);
-        world.addRigidBody(b);
+        if (kind == kAwake) b->forceActivationState(DISABLE_DEACTIVATION);
+        if (kind == kLoner)
+            world.addRigidBody(b, 0, 0);
+        else
+            world.addRigidBody(b);
         return b;
     }
     Scene() {
@@ -43,8 +51,15 @@ struct Scene {
         Add(&floorShape, 0.f, {0, -0.5f, 0});
         // More resting balls than the solver takes in one batch, with free bodies between them.
         for (int i = 0; i < 150; ++i) {
-            Add(&ball, 1.f, {float(i % 15) * 3.f - 21.f, 0.5f, float(i / 15) * 3.f - 15.f});
+            Add(&ball, 1.f, {float(i % 15) * 3.f - 21.f, 0.5f, float(i / 15) * 3.f - 15.f}, i % 2 ? kSleeps : kAwake);
             if (i % 30 == 0) Add(&ball, 1.f, {float(i), 40.f, 0});  // falls without meeting anything yet
+            if (i % 20 == 0) Add(&ball, 1.f, {float(i), 2.f, 5.f}, kLoner)->setLinearVelocity({0, 0, 30});  // a shot
+            if (i % 50 == 0) {
+                // A loner left still falls asleep; one more passes through the floor.
+                btRigidBody* still = Add(&ball, 1.f, {float(i), 10.f, -5.f}, kLoner);
+                still->setGravity({0, 0, 0});
+                Add(&ball, 1.f, {float(i), 3.f, -5.f}, kLoner);
+            }
         }
         btRigidBody* spun = Add(&rod, 2.f, {0, 30, 20});  // turns with its gyroscopic term
         spun->setAngularVelocity({3.f, 0.5f, 7.f});
@@ -84,13 +99,25 @@ TEST(PhysicsStepTest, TheWorldMovesEveryBodyAsBulletsOwnWorldDoes) {
             const bool same = Same(ta.getOrigin(), tb.getOrigin()) && Same(ta.getBasis()[0], tb.getBasis()[0]) &&
                               Same(ta.getBasis()[1], tb.getBasis()[1]) && Same(ta.getBasis()[2], tb.getBasis()[2]) &&
                               Same(a.getLinearVelocity(), b.getLinearVelocity()) &&
-                              Same(a.getAngularVelocity(), b.getAngularVelocity());
+                              Same(a.getAngularVelocity(), b.getAngularVelocity()) &&
+                              a.getActivationState() == b.getActivationState();
             ASSERT_TRUE(same) << "body " << i << " at step " << step;
         }
     }
-    // The scene did what it is for: the pushed body fell and met the floor, the rod turned in flight.
+    // The scene did what it is for: the pushed body fell and met the floor, the rod turned in flight,
+    // resting bodies and a still loner fell asleep, a loner fell through the floor.
     EXPECT_LT(ours->bodies[2]->getWorldTransform().getOrigin().y(), 1.f);
     EXPECT_GT(spinInFlight, 1.f);
+    int asleep = 0, lonersAsleep = 0, through = 0;
+    for (const auto& b : ours->bodies) {
+        const bool loner = b->getBroadphaseHandle()->m_collisionFilterMask == 0;
+        asleep += b->getActivationState() == ISLAND_SLEEPING;
+        lonersAsleep += loner && b->getActivationState() == ISLAND_SLEEPING;
+        through += loner && b->getWorldTransform().getOrigin().y() < -1.f;
+    }
+    EXPECT_GT(asleep, 50);
+    EXPECT_GT(lonersAsleep, 0);
+    EXPECT_GT(through, 0);
 }
 
 }  // namespace
