@@ -11,11 +11,14 @@
 #include "engine/Reflection.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
+#include "engine/Serialization.h"
 #include "engine/Time.h"
 
 namespace engine {
 
 namespace {
+// Text parsed ahead of need at the end of each frame (about half a millisecond of parsing).
+constexpr size_t kPrefetchBytesPerFrame = 32 * 1024;
 struct RunnerState {
     bool realtime = false;
     bool inFrame = false;
@@ -108,6 +111,7 @@ void Player::Step(double dt) {
     RoutineScheduler::ResumeEndOfFrame();
     World::ProcessDestroys();
     SceneManager::ProcessPendingLoads(true);
+    Serializer::PrefetchStep(kPrefetchBytesPerFrame);
     SceneManager::SetInFrame(false);
     r.inFrame = false;
 }

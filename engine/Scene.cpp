@@ -186,6 +186,8 @@ Scene* SceneManager::CreateScene(const std::string& name) {
 
 bool SceneManager::SceneExists(const std::string& name) { return Resources::ResolveFile(ScenePath(name)).has_value(); }
 
+void SceneManager::PrefetchScene(const std::string& name) { Serializer::Prefetch(ScenePath(name)); }
+
 void SceneManager::MergeScenes(Scene* source, Scene* destination) {
     if (!source || !destination || source == destination) return;
     auto roots = source->GetRootGameObjects();

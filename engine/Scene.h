@@ -61,6 +61,8 @@ public:
     static Scene* CreateScene(const std::string& name);
     static void MergeScenes(Scene* source, Scene* destination);
     static bool SceneExists(const std::string& name);
+    // Parses the scene's file and what it names over the next frames, ahead of its load.
+    static void PrefetchScene(const std::string& name);
 
     // Roots only; others are left where they are with a warning.
     static void DontDestroyOnLoad(GameObject* obj);

@@ -1,11 +1,13 @@
 #include "engine/Serialization.h"
 
 #include <charconv>
+#include <deque>
 #include <fstream>
 #include <memory>
 #include <set>
 #include <sstream>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/Layers.h"
 #include "engine/Log.h"
@@ -19,6 +21,15 @@ namespace {
 std::unordered_map<std::string, std::unique_ptr<Json>>& FileCache() {
     static std::unordered_map<std::string, std::unique_ptr<Json>>& c = *new std::unordered_map<std::string, std::unique_ptr<Json>>();
     return c;
+}
+// Files queued to be parsed ahead of need, and every path ever queued (each is walked once).
+struct PrefetchQueue {
+    std::deque<std::string> queue;
+    std::unordered_set<std::string> seen;
+};
+PrefetchQueue& Prefetches() {
+    static PrefetchQueue& q = *new PrefetchQueue();
+    return q;
 }
 struct CachedObject {
     Ref<Object> object;
@@ -360,6 +371,58 @@ const Json* Serializer::LoadFile(const std::string& path, LoadContext& ctx) {
     }
 }
 
+namespace {
+// Queues the paths of the templates and assets a parsed file names.
+void QueueNamed(const Json& j, PrefetchQueue& q) {
+    if (j.is_object()) {
+        for (auto it = j.begin(); it != j.end(); ++it) {
+            if ((it.key() == "asset" || it.key() == "template") && it->is_string()) {
+                const std::string& named = it->get_ref<const std::string&>();
+                if (q.seen.insert(named).second) q.queue.push_back(named);
+            } else if (it->is_structured()) {
+                QueueNamed(*it, q);
+            }
+        }
+    } else if (j.is_array()) {
+        for (const Json& e : j)
+            if (e.is_structured()) QueueNamed(e, q);
+    }
+}
+}  // namespace
+
+void Serializer::Prefetch(const std::string& path) {
+    PrefetchQueue& q = Prefetches();
+    if (q.seen.insert(path).second) q.queue.push_back(path);
+}
+
+bool Serializer::PrefetchStep(size_t bytes) {
+    PrefetchQueue& q = Prefetches();
+    auto& cache = FileCache();
+    size_t read = 0;
+    while (!q.queue.empty() && read < bytes) {
+        const std::string path = std::move(q.queue.front());
+        q.queue.pop_front();
+        const Json* parsed = nullptr;
+        if (auto it = cache.find(path); it != cache.end()) {
+            parsed = it->second.get();
+        } else {
+            // A file that is missing or broken is left to the load that needs it, which reports it.
+            auto text = Resources::LoadText(path);
+            if (!text) continue;
+            read += text->size();
+            try {
+                auto j = std::make_unique<Json>(Json::parse(*text));
+                parsed = j.get();
+                cache[path] = std::move(j);
+            } catch (const std::exception&) {
+                continue;
+            }
+        }
+        QueueNamed(*parsed, q);
+    }
+    return !q.queue.empty();
+}
+
 std::vector<GameObject*> Serializer::BuildScene(const std::string& path, Scene* scene, LoadContext& ctx) {
     std::vector<GameObject*> roots;
     ctx.file = path;
@@ -389,7 +452,11 @@ void Serializer::ValidateEvents(LoadContext& ctx) {
     ctx.events.clear();
 }
 
-void Serializer::ResetCache() { FileCache().clear(); }
+void Serializer::ResetCache() {
+    FileCache().clear();
+    Prefetches().queue.clear();
+    Prefetches().seen.clear();
+}
 
 // ---------------------------------------------------------------- Resources objects
 

@@ -24,6 +24,11 @@ public:
     // Checks that every authored event of the loaded file resolves; adds errors to ctx.
     static void ValidateEvents(LoadContext& ctx);
     static void ResetCache();
+    // Queues a file to be parsed ahead of need, with the templates and assets it names, so that the
+    // frame that loads them finds them parsed. Queued files are parsed by PrefetchStep, a few a frame.
+    static void Prefetch(const std::string& path);
+    // Parses queued files until about `bytes` of text were read; returns whether files are left.
+    static bool PrefetchStep(size_t bytes);
 };
 
 }  // namespace engine

@@ -35,6 +35,8 @@ void LoadingScreen::StartLoad(const std::string& scene, bool autoComplete) {
         return;
     }
     LoadingCompleted = autoComplete;
+    // Parsed while the overlay appears, so the switch itself does not parse.
+    SceneManager::PrefetchScene(scene);
     MetaData::Initialize();
     const auto& tips = MetaData::LoadingTips;
     if (Text* t = m_textTip.get(); t && !tips.empty())

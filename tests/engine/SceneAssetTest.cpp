@@ -6,6 +6,7 @@
 #include "engine/Resources.h"
 #include "engine/Scene.h"
 #include "engine/Serialization.h"
+#include "support/ContentCopy.h"
 #include "support/EngineTest.h"
 
 using namespace engine;
@@ -237,4 +238,48 @@ TEST_F(Scenes, ContentCheckFindsEveryBrokenFileInAFolder) {
     EXPECT_NE(all.find("Templates/Swinger: clip 'Swing' on 'Model' calls 'Play'"), std::string::npos) << all;
     EXPECT_NE(all.find("Templates/Swinger: clip 'Swing' on 'Rig' calls 'NoSuchHandler'"), std::string::npos) << all;
     EXPECT_EQ(all.find("on 'Rig' calls 'Play'"), std::string::npos) << all;
+}
+
+// Files queued ahead of a load are parsed a budget's worth at a time, with the files they name; a file
+// that is missing or broken is left to the load that needs it, which reports it.
+TEST_F(Scenes, PrefetchParsesAFileAndWhatItNamesAheadAndLeavesBrokenOnesToTheLoad) {
+    testsupport::ContentCopy copy("prefetch");
+    copy.Write("Scenes/Lobby.json", R"({"objects": [{"name": "Hall", "components": [{"type": "Holder", "fields": {
+        "m_poster": {"asset": "Templates/Poster"}, "m_more": [{"template": "Templates/Frame"}, {"asset": "Templates/Torn"},
+        {"asset": "Templates/Gone"}]}}]}]})");
+    copy.Write("Templates/Poster.json", R"({"root": {"name": "Poster", "children": [{"template": "Templates/Frame"}]}})");
+    copy.Write("Templates/Frame.json", R"({"root": {"name": "Frame"}})");
+    copy.Write("Templates/Torn.json", R"({"root": {"name": )");
+    namespace fs = std::filesystem;
+    auto parsed = [](const std::string& path) {
+        LoadContext ctx;
+        return Serializer::LoadFile(path, ctx) != nullptr;
+    };
+
+    Serializer::Prefetch("Scenes/Lobby");
+    EXPECT_TRUE(Serializer::PrefetchStep(1));  // one file a step at this budget
+    fs::remove(copy.path("Scenes/Lobby.json"));
+    fs::remove(copy.path("Templates/Poster.json"));
+    EXPECT_TRUE(parsed("Scenes/Lobby"));
+    EXPECT_FALSE(parsed("Templates/Poster"));  // not reached yet, and now gone
+
+    while (Serializer::PrefetchStep(1 << 20)) {
+    }
+    fs::remove(copy.path("Templates/Frame.json"));
+    EXPECT_TRUE(parsed("Templates/Frame"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    LoadContext torn;
+    EXPECT_EQ(Serializer::LoadFile("Templates/Torn", torn), nullptr);
+    ASSERT_EQ(torn.errors.size(), 1u);
+    EXPECT_NE(torn.errors[0].find("malformed JSON in Templates/Torn"), std::string::npos) << torn.errors[0];
+    LoadContext gone;
+    EXPECT_EQ(Serializer::LoadFile("Templates/Gone", gone), nullptr);
+    ASSERT_EQ(gone.errors.size(), 1u);
+    EXPECT_NE(gone.errors[0].find("resource not found: Templates/Gone"), std::string::npos) << gone.errors[0];
+
+    // Dropping the caches drops what was parsed ahead, and the queue with it.
+    Serializer::Prefetch("Templates/Torn");
+    Serializer::ResetCache();
+    EXPECT_FALSE(Serializer::PrefetchStep(1 << 20));
+    EXPECT_FALSE(parsed("Scenes/Lobby"));
 }
