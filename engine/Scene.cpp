@@ -98,6 +98,8 @@ AsyncOperation* SceneManager::LoadSceneAsync(const std::string& name, LoadSceneM
     auto op = std::make_unique<AsyncOperation>();
     AsyncOperation* raw = op.get();
     s.pending.push_back({name, mode, std::move(op), Time::frameCount()});
+    // Its files are parsed ahead, at the end of the frames before it completes.
+    PrefetchScene(name);
     return raw;
 }
 

@@ -49,7 +49,8 @@ class SceneManager {
 public:
     // Inside a frame the load happens at its end; outside one, at once.
     static void LoadScene(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
-    // Completes at the end of the next frame; completed runs after the loaded objects woke.
+    // Completes at the end of the next frame (its files parsed ahead in the meantime); completed runs
+    // after the loaded objects woke.
     static AsyncOperation* LoadSceneAsync(const std::string& name, LoadSceneMode mode = LoadSceneMode::Single);
     static AsyncOperation* UnloadSceneAsync(Scene* scene);
 
