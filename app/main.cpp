@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -24,6 +25,7 @@
 #include "engine/ContentCheck.h"
 #include "engine/LocalStore.h"
 #include "engine/Log.h"
+#include "engine/Navigation.h"
 #include "engine/Player.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
@@ -74,6 +76,8 @@ void Usage(std::FILE* out = stdout) {
         "  --road-restarted   (set by --road when it starts the game again after closing it in the\n"
         "                     middle of a level; the services' clock is then a day later)\n"
         "  --check-content    load every scene, template and asset, report problems, exit\n"
+        "  --bake-navmesh DIR write every navigation tile the run builds to DIR, as the files the\n"
+        "                     resources folder NavMesh ships so that rooms need no build on their frame\n"
         "  --help             this text\n");
     std::printf("%s", arvelle::DeviceOptionsUsage());
 }
@@ -225,6 +229,12 @@ int RunArvelle(int argc, char** argv) {
             debugRun = true;
         } else if (a == "--check-content") {
             checkContent = true;
+        } else if (a == "--bake-navmesh") {
+            const std::string dir = next("--bake-navmesh");
+            std::error_code ec;
+            if (dir.empty() || (std::filesystem::create_directories(dir, ec), !std::filesystem::is_directory(dir, ec)))
+                return Refuse("--bake-navmesh takes a folder it can write to");
+            engine::NavMesh::SetBakeFolder(dir);
         } else if (auto taken = arvelle::ParseDeviceOption(a, next); taken != arvelle::OptionResult::NotMine) {
             if (taken == arvelle::OptionResult::Error) return 2;
         } else {

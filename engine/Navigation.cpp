@@ -13,8 +13,11 @@
 #include <array>
 #include <cfloat>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -23,6 +26,7 @@
 #include "engine/Log.h"
 #include "engine/Physics.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 
 namespace engine {
@@ -114,6 +118,126 @@ struct Footprint {
     float ymin = 0.f, ymax = 0.f;
 };
 
+// Builds shipped with the content, one file per build in the resources folder "NavMesh", named by the
+// build's key: its input and what Recast made of it. A build whose input matches is taken from its
+// file, so the first placement of a room does not run Recast on its frame.
+constexpr char kBakedFolder[] = "NavMesh";
+constexpr uint32_t kBakedMagic = 0x4e564231u;  // "1BVN", version 1
+
+std::string BakedFile(uint64_t key) {
+    char name[40];
+    std::snprintf(name, sizeof name, "%s/%016llx.bin", kBakedFolder, static_cast<unsigned long long>(key));
+    return name;
+}
+
+uint64_t Checksum(const char* data, size_t size) {
+    uint64_t h = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i) h = (h ^ static_cast<unsigned char>(data[i])) * 1099511628211ull;
+    return h;
+}
+
+template <class T>
+void PutVector(std::string& out, const std::vector<T>& v) {
+    const uint32_t n = static_cast<uint32_t>(v.size());
+    out.append(reinterpret_cast<const char*>(&n), sizeof n);
+    out.append(reinterpret_cast<const char*>(v.data()), v.size() * sizeof(T));
+}
+
+// The file's bytes: magic, payload, and the payload's checksum.
+std::string EncodeBuild(const TileBuild& b) {
+    std::string payload;
+    auto put = [&](const auto& value) { payload.append(reinterpret_cast<const char*>(&value), sizeof value); };
+    PutVector(payload, b.input);
+    for (float f : b.bmin) put(f);
+    for (float f : b.bmax) put(f);
+    for (float f : {b.cs, b.ch}) put(f);
+    for (int n : {b.nvp, b.nverts, b.npolys, b.ndverts, b.ndtris}) put(static_cast<int32_t>(n));
+    PutVector(payload, b.verts);
+    PutVector(payload, b.polys);
+    PutVector(payload, b.flags);
+    PutVector(payload, b.areas);
+    PutVector(payload, b.dtris);
+    PutVector(payload, b.dmeshes);
+    PutVector(payload, b.dverts);
+    std::string out;
+    out.append(reinterpret_cast<const char*>(&kBakedMagic), sizeof kBakedMagic);
+    out += payload;
+    const uint64_t sum = Checksum(payload.data(), payload.size());
+    out.append(reinterpret_cast<const char*>(&sum), sizeof sum);
+    return out;
+}
+
+// The build in bytes, or null when they are not a whole, consistent build.
+std::shared_ptr<TileBuild> DecodeBuild(const std::string& bytes) {
+    if (bytes.size() < sizeof(uint32_t) + sizeof(uint64_t)) return nullptr;
+    uint32_t magic = 0;
+    uint64_t sum = 0;
+    std::memcpy(&magic, bytes.data(), sizeof magic);
+    std::memcpy(&sum, bytes.data() + bytes.size() - sizeof sum, sizeof sum);
+    const char* at = bytes.data() + sizeof magic;
+    const char* const end = bytes.data() + bytes.size() - sizeof sum;
+    if (magic != kBakedMagic || Checksum(at, static_cast<size_t>(end - at)) != sum) return nullptr;
+    bool ok = true;
+    auto get = [&](auto& value) {
+        if (static_cast<size_t>(end - at) < sizeof value) return void(ok = false);
+        std::memcpy(&value, at, sizeof value);
+        at += sizeof value;
+    };
+    auto getVector = [&](auto& v) {
+        uint32_t n = 0;
+        get(n);
+        using T = typename std::remove_reference_t<decltype(v)>::value_type;
+        if (!ok || static_cast<size_t>(end - at) / sizeof(T) < n) return void(ok = false);
+        v.resize(n);
+        std::memcpy(v.data(), at, n * sizeof(T));
+        at += n * sizeof(T);
+    };
+    auto b = std::make_shared<TileBuild>();
+    getVector(b->input);
+    for (float& f : b->bmin) get(f);
+    for (float& f : b->bmax) get(f);
+    get(b->cs);
+    get(b->ch);
+    int32_t counts[5] = {0, 0, 0, 0, 0};
+    for (int32_t& n : counts) get(n);
+    b->nvp = counts[0], b->nverts = counts[1], b->npolys = counts[2], b->ndverts = counts[3], b->ndtris = counts[4];
+    getVector(b->verts);
+    getVector(b->polys);
+    getVector(b->flags);
+    getVector(b->areas);
+    getVector(b->dtris);
+    getVector(b->dmeshes);
+    getVector(b->dverts);
+    auto size = [](int64_t n) { return n < 0 ? static_cast<size_t>(-1) : static_cast<size_t>(n); };
+    ok = ok && at == end && b->nvp > 0 && b->nvp <= DT_VERTS_PER_POLYGON && b->npolys > 0 &&
+         b->npolys < kMaxTilePolys && b->verts.size() == size(3ll * b->nverts) &&
+         b->polys.size() == size(2ll * b->nvp * b->npolys) && b->flags.size() == size(b->npolys) &&
+         b->areas.size() == size(b->npolys) && b->dmeshes.size() == size(4ll * b->npolys) &&
+         b->dverts.size() == size(3ll * b->ndverts) && b->dtris.size() == size(4ll * b->ndtris);
+    if (ok)
+        for (size_t i = 0; i < b->polys.size() && ok; ++i)
+            if (i % (2 * static_cast<size_t>(b->nvp)) < static_cast<size_t>(b->nvp))
+                ok = b->polys[i] == RC_MESH_NULL_IDX || b->polys[i] < b->nverts;
+    if (ok)
+        for (size_t i = 0; i + 3 < b->dmeshes.size() && ok; i += 4)
+            ok = uint64_t{b->dmeshes[i]} + b->dmeshes[i + 1] <= static_cast<uint64_t>(b->ndverts) &&
+                 uint64_t{b->dmeshes[i + 2]} + b->dmeshes[i + 3] <= static_cast<uint64_t>(b->ndtris);
+    return ok ? b : nullptr;
+}
+
+// The shipped build for this input; null when there is none (or its file is broken, which is logged).
+std::shared_ptr<TileBuild> ReadBaked(uint64_t key, const std::vector<int32_t>& input) {
+    const std::string path = BakedFile(key);
+    if (!Resources::ResolveFile(path)) return nullptr;
+    auto bytes = Resources::LoadText(path);
+    std::shared_ptr<TileBuild> b = bytes ? DecodeBuild(*bytes) : nullptr;
+    if (!b) {
+        Debug::LogWarning("navigation mesh: the shipped build " + path + " is broken; building the tile instead");
+        return nullptr;
+    }
+    return b->input == input ? b : nullptr;
+}
+
 // Set on the thread that builds other obstacle states: it logs nothing (the frame that needs such a
 // build and finds none makes it again, and logs).
 thread_local bool t_quietBuild = false;
@@ -154,14 +278,35 @@ public:
             m_done.wait(lock, [&] { return !(m_busy && m_busyKey == key && m_busyInput == input); });
             if (auto found = m_cache.Find(key, input)) return found;
         }
+        if (auto baked = ReadBaked(key, input)) {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_cache.Put(key, baked);
+            return baked;
+        }
         ++m_frameBuilds;
         std::shared_ptr<TileBuild> build = RunRecast(g, obstacles, s, open);
         if (build) {
             build->input = std::move(input);
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_cache.Put(key, build);
+            std::string folder;
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_cache.Put(key, build);
+                folder = m_bakeFolder;
+            }
+            Bake(folder, key, *build);
         }
         return build;
+    }
+    // Forgets every build and queued job (a process reset); one being made still lands.
+    void Clear() {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_queue.clear();
+        m_cache.entries.clear();
+    }
+    // Every build made from now on is also written to folder (none when empty), to ship with the content.
+    void SetBakeFolder(const std::string& folder) {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_bakeFolder = folder;
     }
     int FrameBuilds() const { return m_frameBuilds; }
     int Pending() {
@@ -178,6 +323,8 @@ public:
         {
             std::lock_guard<std::mutex> lock(m_mutex);
             if (m_stop || KnownLocked(job.key, job.input)) return;
+            // A state shipped with the content is read when a frame needs it.
+            if (m_bakeFolder.empty() && Resources::ResolveFile(BakedFile(job.key))) return;
             m_queue.push_back(std::move(job));
             if (!m_worker.joinable()) m_worker = std::thread([this] { Work(); });
         }
@@ -185,6 +332,14 @@ public:
     }
 
 private:
+    static void Bake(const std::string& folder, uint64_t key, const TileBuild& build) {
+        if (folder.empty()) return;
+        const std::filesystem::path file = std::filesystem::path(folder) / std::filesystem::path(BakedFile(key)).filename();
+        const std::string bytes = EncodeBuild(build);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        if (!out && !t_quietBuild) Debug::LogError("navigation mesh: could not write " + file.string());
+    }
     bool KnownLocked(uint64_t key, const std::vector<int32_t>& input) const {
         if (m_busy && m_busyKey == key && m_busyInput == input) return true;
         for (const Job& j : m_queue)
@@ -212,6 +367,12 @@ private:
             if (build && !m_cache.Peek(job.key, job.input)) {
                 build->input = std::move(job.input);
                 m_cache.Put(job.key, build);
+                if (!m_bakeFolder.empty()) {
+                    const std::string folder = m_bakeFolder;
+                    lock.unlock();
+                    Bake(folder, job.key, *build);
+                    lock.lock();
+                }
             }
             m_busy = false;
             m_busyInput.clear();
@@ -226,6 +387,7 @@ private:
     bool m_busy = false, m_stop = false;
     uint64_t m_busyKey = 0;
     std::vector<int32_t> m_busyInput;
+    std::string m_bakeFolder;
     std::thread m_worker;  // started with the first job
     int m_frameBuilds = 0;  // read and written by the frame's thread only
 };
@@ -1167,6 +1329,7 @@ const bool g_navHooks = [] {
     EngineReset::Register("navigation", [] {
         delete Slot();
         Slot() = nullptr;
+        TheBuilds().Clear();
     });
     return true;
 }();
@@ -1303,6 +1466,7 @@ bool NavMesh::hasMesh() { return UpdateIfDirty(); }
 int NavMesh::version() { return N().version; }
 int NavMesh::tileBuildsOnFrame() { return TheBuilds().FrameBuilds(); }
 int NavMesh::backgroundBuildsPending() { return TheBuilds().Pending(); }
+void NavMesh::SetBakeFolder(const std::string& folder) { TheBuilds().SetBakeFolder(folder); }
 int NavMesh::polygonCount() {
     Refresh();
     return N().polygons;

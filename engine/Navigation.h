@@ -85,6 +85,10 @@ public:
     static int tileBuildsOnFrame();
     // Builds of other obstacle states (a gate opened) still queued or being made in the background.
     static int backgroundBuildsPending();
+    // Tile builds found in the resources folder "NavMesh" (one file each, named by what it was built
+    // from) are used in place of building them. With a folder set, every build made from then on is
+    // written there as such a file; an empty folder stops it.
+    static void SetBakeFolder(const std::string& folder);
 };
 
 class NavMeshSurface final : public Behaviour {

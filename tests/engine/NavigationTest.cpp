@@ -1,12 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "engine/Layers.h"
+#include "engine/Log.h"
 #include "engine/Navigation.h"
 #include "engine/Physics.h"
 #include "engine/Player.h"
+#include "engine/Resources.h"
 #include "engine/Time.h"
 
 using namespace engine;
@@ -521,6 +527,68 @@ TEST_F(RoomChainTest, AbuttingRoomsJoinAcrossTheSeam) {
     ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, 1}, {5, 0, 59}, NavMesh::AllAreas, path));
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     EXPECT_NEAR(path.Length(), glm::distance(Vector3(-5, 0, 1), Vector3(5, 0, 59)), 0.05f);  // one straight line
+}
+
+}  // namespace
+
+namespace {
+
+// A build shipped with the content stands in for building its tile: the mesh is the one the build
+// gave, and nothing is built on the frame. A damaged file is reported and the tile built instead.
+TEST_F(NavigationTest, AShippedBuildStandsInForBuildingTheTileAndADamagedOneIsNotUsed) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("arvelle-navmesh-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::create_directories(root / "NavMesh");
+    const std::string previousRoot = Resources::Root();
+    Resources::SetRoot(root.string());
+    auto build = [] {
+        // A room of its own size, so no build made earlier in this process matches it.
+        GameObject* room = Room("shipped", {3, 0, 40});
+        Wall(room, {-2.75f, 1, 1.5f}, {13.25f, 2, 1});
+        NavMeshPath path;
+        EXPECT_TRUE(NavMesh::CalculatePath({3, 0, 35}, {3, 0, 45}, NavMesh::AllAreas, path));
+        EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+        return std::pair{path.Length(), NavMesh::polygonCount()};
+    };
+
+    NavMesh::SetBakeFolder((root / "NavMesh").string());
+    int builds = NavMesh::tileBuildsOnFrame();
+    const auto built = build();
+    NavMesh::SetBakeFolder("");
+    EXPECT_EQ(NavMesh::tileBuildsOnFrame(), builds + 1);
+    const std::vector<fs::path> files{fs::directory_iterator(root / "NavMesh"), fs::directory_iterator()};
+    ASSERT_EQ(files.size(), 1u);
+    std::string bytes;
+    {
+        std::ifstream in(files[0], std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    EngineReset::ResetAll();  // the build made is forgotten
+    builds = NavMesh::tileBuildsOnFrame();
+    EXPECT_EQ(build(), built);
+    EXPECT_EQ(NavMesh::tileBuildsOnFrame(), builds) << "the tile came from its file";
+
+    std::string flipped = bytes;
+    flipped[flipped.size() / 2] = static_cast<char>(flipped[flipped.size() / 2] ^ 0x10);
+    for (const std::string& damaged : {bytes.substr(0, bytes.size() - 9), flipped, std::string("nav")}) {
+        std::ofstream(files[0], std::ios::binary | std::ios::trunc) << damaged;
+        EngineReset::ResetAll();
+        std::vector<std::string> warnings;
+        const EventToken token = Debug::logMessageReceived().Subscribe(
+            [&](const std::string& m, const std::string&, LogType t) {
+                if (t == LogType::Warning) warnings.push_back(m);
+            });
+        builds = NavMesh::tileBuildsOnFrame();
+        EXPECT_EQ(build(), built);
+        EXPECT_EQ(NavMesh::tileBuildsOnFrame(), builds + 1);
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_NE(warnings[0].find("is broken; building the tile instead"), std::string::npos) << warnings[0];
+        Debug::logMessageReceived().Unsubscribe(token);
+    }
+    Resources::SetRoot(previousRoot);
+    fs::remove_all(root);
 }
 
 }  // namespace

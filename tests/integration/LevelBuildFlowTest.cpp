@@ -62,6 +62,7 @@ protected:
 };
 
 TEST_F(GameScene, BuildsThreeRoomsWhosePathsGatesAndTriggersWork) {
+    const int builds = NavMesh::tileBuildsOnFrame();
     LevelManager* lm = LoadGame();
     ASSERT_NE(lm, nullptr);
     EXPECT_TRUE(errors.empty()) << errors.front();
@@ -102,6 +103,9 @@ TEST_F(GameScene, BuildsThreeRoomsWhosePathsGatesAndTriggersWork) {
     lm->m_levelRooms[1]->Gate->m_navMeshObstacle->set_enabled(true);
     EXPECT_FALSE(PathComplete(from, to));
     lm->m_levelRooms[1]->Gate->m_navMeshObstacle->set_enabled(false);
+    // The rooms' tiles, with their gates open and closed, come from the builds shipped with the content
+    // (scripts/bake-navmesh makes them again after the rooms change).
+    EXPECT_EQ(NavMesh::tileBuildsOnFrame(), builds);
 
     // Walk the hero through the first gate's trigger; this walk is about gates, so the battle room's
     // arena is not entered.
