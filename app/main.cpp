@@ -147,6 +147,7 @@ int main(int argc, char** argv) {
     // Stop every service and its worker threads before static objects go: an analytics sender still posting
     // while the process exits wrote into destroyed state.
     engine::EngineReset::ResetAll();
+    platform::WebRequest::Shutdown();
     return status;
 }
 

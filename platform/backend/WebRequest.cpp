@@ -62,13 +62,20 @@ public:
         static Pool pool;
         return pool;
     }
-    ~Pool() {
+    ~Pool() { Stop(); }
+
+    // Joins the workers, each after the request it is making; a later Send starts them again.
+    void Stop() {
+        std::vector<std::thread> threads;
         {
             std::lock_guard lock(m_mutex);
             m_stop = true;
+            threads.swap(m_threads);
         }
         m_wake.notify_all();
-        for (auto& t : m_threads) t.join();
+        for (auto& t : threads) t.join();
+        std::lock_guard lock(m_mutex);
+        m_stop = false;
     }
 
     void Send(WebRequestOptions request, WebRequest::Done done) {
@@ -139,5 +146,6 @@ const bool kReset = (engine::EngineReset::Register("WebRequest", [] { Pool::Get(
 void WebRequest::Send(WebRequestOptions request, Done done) { Pool::Get().Send(std::move(request), std::move(done)); }
 int WebRequest::InFlight() { return Pool::Get().InFlight(); }
 bool WebRequest::WaitIdle(double seconds) { return Pool::Get().WaitIdle(seconds); }
+void WebRequest::Shutdown() { Pool::Get().Stop(); }
 
 }  // namespace platform

@@ -38,6 +38,9 @@ public:
     // when that happened in time. For runners on a virtual clock and tests,
     // between frames: never called from a frame.
     static bool WaitIdle(double seconds);
+    // Stops the worker threads, each after the request it is making: at the end of the process, before
+    // the static state they use goes.
+    static void Shutdown();
 };
 
 }  // namespace platform
