@@ -352,23 +352,35 @@ Json Serializer::WriteTree(const GameObject* root) {
     return WriteObject(root, ctx);
 }
 
-const Json* Serializer::LoadFile(const std::string& path, LoadContext& ctx) {
-    auto& cache = FileCache();
-    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+namespace {
+// The file read and parsed into the cache, with the bytes read; null and why when it is missing or malformed.
+const Json* ParseIntoCache(const std::string& path, size_t& bytes, std::string& error) {
     auto text = Resources::LoadText(path);
     if (!text) {
-        ctx.Error("resource not found: " + path);
+        error = "resource not found: " + path;
         return nullptr;
     }
+    bytes = text->size();
     try {
         auto j = std::make_unique<Json>(Json::parse(*text));
         const Json* out = j.get();
-        cache[path] = std::move(j);
+        FileCache()[path] = std::move(j);
         return out;
     } catch (const std::exception& e) {
-        ctx.Error("malformed JSON in " + path + ": " + e.what());
+        error = "malformed JSON in " + path + ": " + e.what();
         return nullptr;
     }
+}
+}  // namespace
+
+const Json* Serializer::LoadFile(const std::string& path, LoadContext& ctx) {
+    auto& cache = FileCache();
+    if (auto it = cache.find(path); it != cache.end()) return it->second.get();
+    size_t bytes = 0;
+    std::string error;
+    const Json* parsed = ParseIntoCache(path, bytes, error);
+    if (!parsed) ctx.Error(error);
+    return parsed;
 }
 
 namespace {
@@ -406,17 +418,12 @@ bool Serializer::PrefetchStep(size_t bytes) {
         if (auto it = cache.find(path); it != cache.end()) {
             parsed = it->second.get();
         } else {
+            size_t bytes = 0;
+            std::string error;
+            parsed = ParseIntoCache(path, bytes, error);
+            read += bytes;
             // A file that is missing or broken is left to the load that needs it, which reports it.
-            auto text = Resources::LoadText(path);
-            if (!text) continue;
-            read += text->size();
-            try {
-                auto j = std::make_unique<Json>(Json::parse(*text));
-                parsed = j.get();
-                cache[path] = std::move(j);
-            } catch (const std::exception&) {
-                continue;
-            }
+            if (!parsed) continue;
         }
         QueueNamed(*parsed, q);
     }
