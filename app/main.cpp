@@ -233,7 +233,8 @@ int RunArvelle(int argc, char** argv) {
         } else if (a == "--bake-navmesh") {
             const std::string dir = next("--bake-navmesh");
             std::error_code ec;
-            if (dir.empty() || (std::filesystem::create_directories(dir, ec), !std::filesystem::is_directory(dir, ec)))
+            if (!dir.empty()) std::filesystem::create_directories(dir, ec);
+            if (dir.empty() || !std::filesystem::is_directory(dir, ec))
                 return Refuse("--bake-navmesh takes a folder it can write to");
             engine::NavMesh::SetBakeFolder(dir);
         } else if (auto taken = arvelle::ParseDeviceOption(a, next); taken != arvelle::OptionResult::NotMine) {
