@@ -18,6 +18,10 @@ void World::Register(Collider* c) {
     colliders.push_back(c);
     Track(c, 1);
     Attach(c);
+    // Room for the behaviours its contacts are told to, so its first contact in a battle allocates nothing.
+    const Rigidbody* rb = c->m_body.get();
+    c->m_receivers.reserve(c->gameObject()->components().size() +
+                           (rb && rb->gameObject() != c->gameObject() ? rb->gameObject()->components().size() : 0));
 }
 
 void World::Unregister(Collider* c) {

@@ -118,11 +118,25 @@ void World::ProcessContacts() {
 std::pair<decltype(World::pairs)::iterator, bool> World::AcquirePair(const PairKey& key) {
     auto it = pairs.lower_bound(key);
     if (it != pairs.end() && it->first == key) return {it, false};
-    if (spareNodes.empty()) return {pairs.emplace_hint(it, key, PairEntry{}), true};
+    if (spareNodes.empty()) GrowSpareNodes();
     auto node = std::move(spareNodes.back());
     spareNodes.pop_back();
     node.key() = key;
     return {pairs.insert(it, std::move(node)), true};
+}
+
+// A batch half as large as the pairs standing (a manifold's four points of room each), so a battle
+// whose pairs keep growing allocates a few times in all rather than at every new pair.
+void World::GrowSpareNodes() {
+    const size_t batch = std::max<size_t>(32, pairs.size() / 2);
+    decltype(pairs) made;
+    for (size_t i = 0; i < batch; ++i) made.emplace_hint(made.end(), PairKey{i, 0}, PairEntry{});
+    spareNodes.reserve(spareNodes.size() + batch);
+    while (!made.empty()) {
+        auto node = made.extract(made.begin());
+        node.mapped().contacts.reserve(4);
+        spareNodes.push_back(std::move(node));
+    }
 }
 
 decltype(World::pairs)::iterator World::ErasePair(decltype(pairs)::iterator it) {

@@ -548,6 +548,7 @@ struct World {
     void DropPairs(Collider* c);
     // A pair for key, from a recycled node when one is spare.
     std::pair<decltype(pairs)::iterator, bool> AcquirePair(const PairKey& key);
+    void GrowSpareNodes();
     // Erases the pair, keeping its node for AcquirePair; returns the next one.
     decltype(pairs)::iterator ErasePair(decltype(pairs)::iterator it);
     void Deliver(Collider* self, Collider* other, int kind, const PairEntry* e, bool selfIsA);
