@@ -110,12 +110,12 @@ struct Battle {
         for (const auto& f : flying) n += f.InFlight();
         return n;
     }
-    // Enemies whose agent is on and walking.
+    // Enemies whose agent is on, on the surface and walking.
     int Chasing() const {
         int n = 0;
         for (const auto& e : enemies) {
             auto* agent = e ? e->GetComponent<NavMeshAgent>() : nullptr;
-            n += agent && agent->enabled() && e->States &&
+            n += agent && agent->enabled() && agent->isOnNavMesh() && e->States &&
                  e->States->GetStateEnum(e->States->CurrentState.get()) == CharacterStateController::STATE::Move;
         }
         return n;
@@ -129,12 +129,13 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError("no arrow template");
         return;
     }
-    // Past one shot lifetime, so the shots in flight are spread along their paths, and on until a
-    // whole lifetime allocates nothing (every pooled shot has flown, every kept list has its size)
-    // or six lifetimes passed: the frames measured are the battle's steady ones.
+    // Past one shot lifetime, so the shots in flight are spread along their paths, and on until five
+    // lifetimes allocate nothing (every pooled shot has flown, every kept list and pool has reached the
+    // size the battle needs: the enemies close in and the shots meet them for some thousand frames) or
+    // forty lifetimes passed: the frames measured are the battle's steady ones.
     const int lifetime = static_cast<int>(battle.shot->m_lifetime / Player::frameDuration());
     int warmUp = 0, quiet = 0;
-    for (long long seen = g_allocations.load(); warmUp < lifetime + 30 || (quiet < lifetime && warmUp < 6 * lifetime);) {
+    for (long long seen = g_allocations.load(); warmUp < lifetime + 30 || (quiet < 5 * lifetime && warmUp < 40 * lifetime);) {
         battle.Chase();
         battle.TopUp();
         Player::Step();

@@ -60,6 +60,10 @@ void Enemy::Initialize(::Team team, float initDelay) {
     States = GetComponent<CharacterStateController>();
     if (States) States->Initialize();
     RB = GetComponent<engine::Rigidbody>();
+    if (RB && !m_fallsRead) {
+        m_fallsAuthored = RB->useGravity();
+        m_fallsRead = true;
+    }
     EnemyBehaviour* behaviour = Behaviour();
     if (behaviour) {
         behaviour->Initialize(this);
@@ -156,7 +160,20 @@ engine::Routine Enemy::Freeze(float time, float speedMul) {
 void Enemy::Update() {
     if (!Initialized) return;
     EnemyBehaviour* behaviour = Behaviour();
-    if (behaviour && behaviour->Agent && !behaviour->Agent->isOnNavMesh() && RB) RB->set_velocity(engine::Vec3::zero);
+    if (behaviour && behaviour->Agent && RB) {
+        const bool onSurface = behaviour->Agent->isOnNavMesh();
+        if (!onSurface) RB->set_velocity(engine::Vec3::zero);
+        // The agent holds a living enemy at the surface's height, up to a cell above the floor it stands on:
+        // gravity, or any vertical speed, would only gather between its placements until the body dropped
+        // through the floor.
+        const bool held = Alive && onSurface;
+        const bool falls = m_fallsAuthored && !held;
+        if (RB->useGravity() != falls) RB->set_useGravity(falls);
+        if (held) {
+            const engine::Vector3 v = RB->velocity();
+            if (v.y != 0.f) RB->set_velocity({v.x, 0.f, v.z});
+        }
+    }
     if (Alive && behaviour && behaviour->BehaviourEnabled) behaviour->MyUpdate();
     PlayerIngame* hero = PlayerIngame::Instance();
     UI_HealthBarManager* bars = UI_HealthBarManager::Instance();

@@ -54,6 +54,10 @@ public:
     static void Reflect(engine::TypeBuilder<Enemy>& t);
 
 private:
+    // Whether the body was authored to fall, read before the surface first held it.
+    bool m_fallsAuthored = false;
+    bool m_fallsRead = false;
+
     engine::Routine AppearDelay(float delay);
     engine::Routine Freeze(float time, float speedMul);
 };

@@ -1,9 +1,13 @@
 // The enemy actor: appear delay, added damage, freeze, knock-back and death.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "CombatFixture.h"
 #include "combat/Enemy.h"
 #include "combat/EnemyBehaviour.h"
+#include "engine/Navigation.h"
 #include "engine/Resources.h"
 #include "foundation/MetaData.h"
 #include "levels/DifficultyManager.h"
@@ -194,6 +198,58 @@ TEST_F(EnemyTest, AuthoredTemplatesInitialiseFromTheirRowsAndDie) {
         EXPECT_FALSE(e->Alive) << id;
         RunSeconds(3.f);
         EXPECT_FALSE(ref) << id;
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A shipped walker chasing the hero for longer than a battle usually lasts stays on the floor and on the
+// surface: the agent places it a little above the floor, where gravity used to gather speed between
+// placements until, after about ten seconds, the body dropped through the floor and off the surface.
+TEST_F(EnemyTest, AShippedWalkerChasingTheHeroForHalfAMinuteStaysOnTheFloorAndTheSurface) {
+    engine::GameObject* floor = engine::GameObject::Create("Floor");
+    floor->set_layer(Layers::GroundIndex);
+    floor->transform()->set_position({0, -0.5f, 0});
+    floor->AddComponent<engine::BoxCollider>()->set_size({40, 1, 40});
+    floor->AddComponent<engine::NavMeshSurface>();
+    engine::NavMesh::UpdateIfDirty();
+    // The hero circles faster than the enemies walk, so they never reach it and never stop.
+    engine::GameObject* hero = MakeHeroBody({6, 0, 0});
+    auto circle = [] {
+        const float a = engine::Time::time() * 0.5f;
+        return engine::Vector3(6.f * std::cos(a), 0, 6.f * std::sin(a));
+    };
+    for (const char* id : {"Enemy_Slime", "Enemy_SlimeSmall"}) {
+        Enemy* e = Spawn(id);
+        ASSERT_NE(e, nullptr);
+        e->transform()->set_position({-8, 0, 0});
+        e->Initialize(Team::Enemy, 0.f);
+        e->SetHP(1e9f, 1e9f);
+        auto* agent = e->GetComponent<engine::NavMeshAgent>();
+        ASSERT_NE(agent, nullptr);
+        float lowest = 1e9f, highest = -1e9f, travelled = 0.f;
+        bool held = false, leftSurface = false;
+        engine::Vector3 last = e->transform()->position();
+        const float end = engine::Time::time() + 30.f;
+        while (engine::Time::time() < end) {
+            hero->transform()->set_position(circle());
+            engine::Player::Step();
+            const engine::Vector3 at = e->transform()->position();
+            travelled += glm::distance(at, last);
+            last = at;
+            // From the frame its agent first stood on the surface.
+            if (!(held |= agent->isOnNavMesh())) continue;
+            lowest = std::min(lowest, at.y);
+            highest = std::max(highest, at.y);
+            leftSurface |= !agent->isOnNavMesh();
+        }
+        EXPECT_TRUE(held) << id;
+        EXPECT_FALSE(leftSurface) << id;
+        // The floor's top is at 0; the surface lies up to a cell (0.1) above it.
+        EXPECT_GT(lowest, -0.05f) << id;
+        EXPECT_LT(highest, 0.15f) << id;
+        EXPECT_GT(travelled, 20.f) << id << " chased";
+        engine::World::Destroy(e->gameObject());
+        engine::Player::Step();
     }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 
 #include "ads_analytics/AdManager.h"
@@ -30,6 +31,35 @@ namespace {
 
 // Ten minutes of game time: a run that has not ended by then is stuck.
 constexpr int64_t kFrameCap = 60 * 60 * 10;
+
+// Keeps the hero at one hit point from the end of the first arena on, until it is revived: the next hit
+// fells it, whatever it has picked up since (the enemies' health drops heal it).
+class HeroHeldAtOneHitPoint {
+public:
+    HeroHeldAtOneHitPoint() {
+        m_arena = GenericGameEvents::BattleArenaCompleted.Subscribe([this] {
+            m_armed = true;
+            Hold();
+        });
+        m_frame = engine::Player::lateFramePhase().Subscribe([this] { Hold(); });
+    }
+    ~HeroHeldAtOneHitPoint() {
+        GenericGameEvents::BattleArenaCompleted.Unsubscribe(m_arena);
+        engine::Player::lateFramePhase().Unsubscribe(m_frame);
+    }
+    HeroHeldAtOneHitPoint(const HeroHeldAtOneHitPoint&) = delete;
+    HeroHeldAtOneHitPoint& operator=(const HeroHeldAtOneHitPoint&) = delete;
+
+private:
+    void Hold() const {
+        const GameManager* game = GameManager::Instance();
+        PlayerIngame* hero = PlayerIngame::Instance();
+        if (m_armed && hero && hero->Alive && hero->Health > 1.f && !(game && game->Revived))
+            hero->SetHP(1.f, hero->MaxHealth);
+    }
+    engine::EventToken m_arena = 0, m_frame = 0;
+    bool m_armed = false;
+};
 
 class SlowWholeRun : public testsupport::EngineTest, public ::testing::WithParamInterface<uint64_t> {
 protected:
@@ -91,7 +121,7 @@ TEST_P(SlowWholeRun, TheFirstLevelEndsCleanlyAndGrantsItsLootOnce) {
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SlowWholeRun, ::testing::Values(1u, 2u, 3u));
 
-// A hero left with one hit point after the first arena falls to the boss: the player declines the revive.
+// A hero held at one hit point after the first arena falls at its next hit: the player declines the revive.
 using SlowWholeRunFall = SlowWholeRun;
 
 TEST_P(SlowWholeRunFall, AFallenHeroDeclinesTheReviveAndTheRunEndsInAGameOver) {
@@ -101,9 +131,7 @@ TEST_P(SlowWholeRunFall, AFallenHeroDeclinesTheReviveAndTheRunEndsInAGameOver) {
     engine::Player::Boot("Init");
     engine::Player::Step();
     int deaths = 0, revives = 0;
-    const auto weaken = GenericGameEvents::BattleArenaCompleted.Subscribe([] {
-        if (PlayerIngame* hero = PlayerIngame::Instance()) hero->SetHP(1.f, hero->MaxHealth);
-    });
+    std::optional<HeroHeldAtOneHitPoint> weaken(std::in_place);
     const auto over = GenericGameEvents::GameOver.Subscribe([&] {
         const GameManager* game = GameManager::Instance();
         if (game && game->Revived) ++revives;
@@ -111,7 +139,7 @@ TEST_P(SlowWholeRunFall, AFallenHeroDeclinesTheReviveAndTheRunEndsInAGameOver) {
     });
 
     const arvelle::RunSummary run = arvelle::PlayCampaignRun(1, 1, kFrameCap, false);
-    GenericGameEvents::BattleArenaCompleted.Unsubscribe(weaken);
+    weaken.reset();
     GenericGameEvents::GameOver.Unsubscribe(over);
 
     EXPECT_EQ(run.result, arvelle::RunSummary::Result::GameOver) << arvelle::ResultName(run.result);
@@ -158,11 +186,7 @@ TEST_P(SlowWholeRunAdRevive, ARevivePaidWithARewardedAd) {
         const int rewardedBefore = Analytics::Main::RewardedAdsCompleted();
         int deaths = 0;
         bool revived = false;
-        const auto weaken = GenericGameEvents::BattleArenaCompleted.Subscribe([] {
-            const GameManager* game = GameManager::Instance();
-            PlayerIngame* hero = PlayerIngame::Instance();
-            if (hero && game && !game->Revived) hero->SetHP(1.f, hero->MaxHealth);
-        });
+        std::optional<HeroHeldAtOneHitPoint> weaken(std::in_place);
         auto seeRevive = [&] {
             if (const GameManager* game = GameManager::Instance()) revived |= game->Revived;
         };
@@ -174,7 +198,7 @@ TEST_P(SlowWholeRunAdRevive, ARevivePaidWithARewardedAd) {
 
         const arvelle::RunSummary run = arvelle::PlayCampaignRun(1, 1, kFrameCap, false, 0,
                                                                  arvelle::ScriptedPlayer::ReviveChoice::Ad);
-        GenericGameEvents::BattleArenaCompleted.Unsubscribe(weaken);
+        weaken.reset();
         GenericGameEvents::GameOver.Unsubscribe(over);
         GenericGameEvents::LevelCompleted.Unsubscribe(won);
 
