@@ -418,10 +418,10 @@ bool Serializer::PrefetchStep(size_t bytes) {
         if (auto it = cache.find(path); it != cache.end()) {
             parsed = it->second.get();
         } else {
-            size_t bytes = 0;
+            size_t fileBytes = 0;
             std::string error;
-            parsed = ParseIntoCache(path, bytes, error);
-            read += bytes;
+            parsed = ParseIntoCache(path, fileBytes, error);
+            read += fileBytes;
             // A file that is missing or broken is left to the load that needs it, which reports it.
             if (!parsed) continue;
         }
