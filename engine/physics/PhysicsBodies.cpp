@@ -19,9 +19,9 @@ void World::Register(Collider* c) {
     Track(c, 1);
     Attach(c);
     // Room for the behaviours its contacts are told to, so its first contact in a battle allocates nothing.
-    const Rigidbody* rb = c->m_body.get();
-    c->m_receivers.reserve(c->gameObject()->components().size() +
-                           (rb && rb->gameObject() != c->gameObject() ? rb->gameObject()->components().size() : 0));
+    size_t room = 0;
+    ForEachReceiverObject(c, [&](const GameObject* g) { room += g->components().size(); });
+    c->m_receivers.reserve(room);
 }
 
 void World::Unregister(Collider* c) {

@@ -423,10 +423,7 @@ void World::Deliver(Collider* self, Collider* other, int kind, const PairEntry* 
             for (const auto& c : g->components())
                 if (auto* mb = ComponentCast<MonoBehaviour>(c.get()); mb && mb->woke()) self->m_receivers.emplace_back(mb);
         };
-        GameObject* own = self->gameObject();
-        collect(own);
-        Rigidbody* rb = self->m_body.get();
-        if (rb && rb->gameObject() != own) collect(rb->gameObject());
+        ForEachReceiverObject(self, collect);
     }
     if (self->m_receivers.empty()) return;
     // A copy per nesting depth: callbacks may deliver again before this one ends.

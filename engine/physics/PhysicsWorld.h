@@ -552,6 +552,14 @@ struct World {
     // Erases the pair, keeping its node for AcquirePair; returns the next one.
     decltype(pairs)::iterator ErasePair(decltype(pairs)::iterator it);
     void Deliver(Collider* self, Collider* other, int kind, const PairEntry* e, bool selfIsA);
+    // The objects whose behaviours are told about a collider's contacts: its own, and its body's when apart.
+    template <class F>
+    static void ForEachReceiverObject(const Collider* c, F&& f) {
+        GameObject* own = c->gameObject();
+        f(own);
+        const Rigidbody* rb = c->m_body.get();
+        if (rb && rb->gameObject() != own) f(rb->gameObject());
+    }
 
     // Broad-phase filter bits of a layer: its own bit, and the layers it meets.
     static int GroupOf(int layer) { return static_cast<int>(1u << layer); }
