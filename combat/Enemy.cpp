@@ -60,10 +60,7 @@ void Enemy::Initialize(::Team team, float initDelay) {
     States = GetComponent<CharacterStateController>();
     if (States) States->Initialize();
     RB = GetComponent<engine::Rigidbody>();
-    if (RB && !m_fallsRead) {
-        m_fallsAuthored = RB->useGravity();
-        m_fallsRead = true;
-    }
+    if (RB && !m_fallsAuthored) m_fallsAuthored = RB->useGravity();
     EnemyBehaviour* behaviour = Behaviour();
     if (behaviour) {
         behaviour->Initialize(this);
@@ -167,7 +164,7 @@ void Enemy::Update() {
         // gravity, or any vertical speed, would only gather between its placements until the body dropped
         // through the floor.
         const bool held = Alive && onSurface;
-        const bool falls = m_fallsAuthored && !held;
+        const bool falls = m_fallsAuthored.value_or(false) && !held;
         if (RB->useGravity() != falls) RB->set_useGravity(falls);
         if (held) {
             const engine::Vector3 v = RB->velocity();

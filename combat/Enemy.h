@@ -1,5 +1,7 @@
 #pragma once
 // The actor of every ordinary enemy.
+#include <optional>
+
 #include "combat/Character.h"
 #include "engine/InstanceRegistry.h"
 #include "engine/Routine.h"
@@ -54,9 +56,8 @@ public:
     static void Reflect(engine::TypeBuilder<Enemy>& t);
 
 private:
-    // Whether the body was authored to fall, read before the surface first held it.
-    bool m_fallsAuthored = false;
-    bool m_fallsRead = false;
+    // Whether the body was authored to fall, read at the first initialisation, before the surface held it.
+    std::optional<bool> m_fallsAuthored;
 
     engine::Routine AppearDelay(float delay);
     engine::Routine Freeze(float time, float speedMul);
