@@ -449,6 +449,7 @@ struct NavWorld {
         int mask = 0;
         int version = -1;  // -1: empty
         bool found = false;
+        bool over = false;
         dtPolyRef ref = 0;
         Vector3 at{0.f};
     };
@@ -512,6 +513,8 @@ const dtQueryFilter& FilterFor(int areaMask) {
     return made.back().second;
 }
 
+static_assert(sizeof(dtPolyRef) == sizeof(uint32_t), "an agent keeps a polygon reference in 32 bits");
+
 const float* P(const Vector3& v) { return &v.x; }
 Vector3 V(const float* f) { return {f[0], f[1], f[2]}; }
 
@@ -521,8 +524,10 @@ bool Overlaps(const float* amin, const float* amax, const float* bmin, const flo
 }
 
 // Nearest polygon to p within the box p +- extents, over every tile the box touches. A point right above
-// a polygon and within climb height of it counts as on it (as Detour's own search does).
-bool SearchNearestPoly(NavWorld& w, const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
+// a polygon and within climb height of it counts as on it (as Detour's own search does). over: p lies
+// above or below the polygon found, so at is p at the polygon's height.
+bool SearchNearestPoly(NavWorld& w, const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at,
+                       bool& overFound) {
     const dtQueryFilter& f = FilterFor(areaMask);
     const float qmin[3] = {p.x - extents.x, p.y - extents.y, p.z - extents.z};
     const float qmax[3] = {p.x + extents.x, p.y + extents.y, p.z + extents.z};
@@ -565,6 +570,7 @@ bool SearchNearestPoly(NavWorld& w, const Vector3& p, const Vector3& extents, in
                             best = d;
                             ref = r;
                             at = V(c);
+                            overFound = over;
                             // Nothing comes nearer than a polygon under the point within climbing reach,
                             // and a later one as near would not replace it.
                             if (best == 0.f) return true;
@@ -581,9 +587,10 @@ bool SearchNearestPoly(NavWorld& w, const Vector3& p, const Vector3& extents, in
 // The search above, answered from what it found before for the same point, extents and areas on the mesh
 // as it is: agents ask again and again for the same points (a goal they share or keep, a place they
 // stand on), and the mesh changes seldom. Leaves at as it was when there is none, as the search does.
-bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at) {
+bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyRef& ref, Vector3& at, bool* over = nullptr) {
     NavWorld& w = N();
     ref = 0;
+    if (over) *over = false;
     if (!w.query || w.tileCount == 0) return false;
     const std::array<float, 6> q{p.x, p.y, p.z, extents.x, extents.y, extents.z};
     uint32_t h = 2166136261u;
@@ -597,14 +604,18 @@ bool NearestPoly(const Vector3& p, const Vector3& extents, int areaMask, dtPolyR
     if (kept.version == w.version && kept.mask == areaMask && std::memcmp(kept.query.data(), q.data(), sizeof q) == 0) {
         ref = kept.ref;
         if (kept.found) at = kept.at;
+        if (over) *over = kept.over;
         return kept.found;
     }
-    const bool found = SearchNearestPoly(w, p, extents, areaMask, ref, at);
+    bool overFound = false;
+    const bool found = SearchNearestPoly(w, p, extents, areaMask, ref, at, overFound);
+    if (over) *over = overFound;
     kept.query = q;
     kept.mask = areaMask;
     kept.version = w.version;
     kept.found = found;
     kept.ref = ref;
+    kept.over = overFound;
     if (found) kept.at = at;
     return found;
 }
@@ -1388,14 +1399,24 @@ NavMeshPathStatus PlanPath(const Vector3& from, const Vector3& to, int areaMask,
     if (!w.query) return NavMeshPathStatus::PathInvalid;
     dtPolyRef startRef = 0, endRef = 0;
     Vector3 start, end;
-    if (!NearestPoly(from, QueryExtents(), areaMask, startRef, start)) return NavMeshPathStatus::PathInvalid;
-    if (!NearestPoly(to, QueryExtents(), areaMask, endRef, end)) return NavMeshPathStatus::PathInvalid;
+    bool startOver = false, endOver = false;
+    if (!NearestPoly(from, QueryExtents(), areaMask, startRef, start, &startOver)) return NavMeshPathStatus::PathInvalid;
+    if (!NearestPoly(to, QueryExtents(), areaMask, endRef, end, &endOver)) return NavMeshPathStatus::PathInvalid;
     const dtQueryFilter& f = FilterFor(areaMask);
     dtPolyRef polys[kMaxPathPolys];
     int npolys = 0;
     dtStatus st = w.query->findPath(startRef, endRef, P(start), P(end), &f, polys, &npolys, kMaxPathPolys);
     if (dtStatusFailed(st) || npolys == 0) return NavMeshPathStatus::PathInvalid;
     bool partial = dtStatusDetail(st, DT_PARTIAL_RESULT) || polys[npolys - 1] != endRef;
+    if (npolys == 1 && !partial && startOver && endOver) {
+        // Both ends inside one convex polygon: the straight path is the segment between them, as Detour's
+        // string pulling gives it (its clamp to the polygon keeps a point inside as it is, and an end
+        // within 1/16384 of the start is the start).
+        corners.push_back(start);
+        if (dtVdistSqr(P(start), P(end)) >= dtSqr(1.f / 16384.f)) corners.push_back(end);
+        if (offMesh) offMesh->assign(corners.size(), false);
+        return NavMeshPathStatus::PathComplete;
+    }
     Vector3 goal = end;
     if (partial) {
         float c[3];
@@ -1635,6 +1656,7 @@ bool NavMeshAgent::Attach(const Vector3& p) {
     }
     if (m_onMesh) {
         m_position = at;
+        m_floorRef = ref;
         m_written = transform()->position();
     }
     return m_onMesh;
@@ -1772,6 +1794,31 @@ void NavMeshAgent::OnMeshRebuilt() {
     Repath();
 }
 
+// Puts pos at the floor's height when it lies over the mesh. The polygon found last is tried first: an
+// agent walks over the same polygon for many frames, and a point over it within climbing reach is the
+// one the search would stop at.
+void NavMeshAgent::FollowFloor(Vector3& pos) {
+    NavWorld& w = N();
+    if (m_floorRef && w.query) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        float h = 0.f;
+        if (dtStatusSucceed(w.mesh->getTileAndPolyByRef(m_floorRef, &tile, &poly)) &&
+            (poly->flags & FilterFor(m_areaMask).getIncludeFlags()) &&
+            dtStatusSucceed(w.query->getPolyHeight(m_floorRef, P(pos), &h)) && std::fabs(pos.y - h) <= tile->header->walkableClimb) {
+            pos.y = h;
+            return;
+        }
+    }
+    dtPolyRef ref = 0;
+    Vector3 at;
+    if (NearestPoly(pos, Vector3(0.1f, 1.f, 0.1f), m_areaMask, ref, at) && std::fabs(at.x - pos.x) < 1e-3f &&
+        std::fabs(at.z - pos.z) < 1e-3f) {
+        pos.y = at.y;
+        m_floorRef = ref;
+    }
+}
+
 void NavMeshAgent::Tick(float dt) {
     Transform* t = transform();
     const float moved = m_updatePosition ? glm::distance(t->position(), m_written) : 0.f;
@@ -1818,14 +1865,7 @@ void NavMeshAgent::Tick(float dt) {
             step = 0.f;
         }
     }
-    if (!onLink) {
-        // Follow the floor's height between corners.
-        dtPolyRef ref = 0;
-        Vector3 at;
-        if (NearestPoly(pos, Vector3(0.1f, 1.f, 0.1f), m_areaMask, ref, at) && std::fabs(at.x - pos.x) < 1e-3f &&
-            std::fabs(at.z - pos.z) < 1e-3f)
-            pos.y = at.y;
-    }
+    if (!onLink) FollowFloor(pos);
     m_position = pos;
     m_velocity = (pos - start) / dt;
     if (m_updateRotation && m_angularSpeed > 0.f) {

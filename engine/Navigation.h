@@ -278,6 +278,7 @@ private:
     bool FollowGoal(const Vector3& target);
     void Repath();
     void WriteTransform();
+    void FollowFloor(Vector3& pos);
     float m_speed = 3.5f;
     float m_angularSpeed = 120.f;
     float m_acceleration = 8.f;
@@ -303,6 +304,7 @@ private:
     Vector3 m_velocity{0.f};
     float m_currentSpeed = 0.f;
     Vector3 m_written{0.f};
+    uint32_t m_floorRef = 0;  // polygon the floor's height was last read from
     bool m_registered = false;
 };
 

@@ -118,6 +118,45 @@ TEST_F(NavigationTest, ThePointAskedAgainFollowsTheMeshUnderIt) {
     EXPECT_NEAR(path.corners.front().y, 2.f, 0.2f);
 }
 
+// The walker's height follows the floor from polygon to polygon: up a ramp onto a raised deck and
+// back down, every frame at the surface's own height under it.
+TEST_F(NavigationTest, AnAgentWalkingUpARampAndBackKeepsToTheSurfaceHeightEveryFrame) {
+    GameObject* room = Room("room", {0, 0, 0});
+    GameObject* deck = Wall(room, {0, 0.5f, 6.5f}, {6, 1, 5});  // top at 1, from z 4 to 9
+    deck->set_layer(kGroundLayer);
+    GameObject* ramp = Wall(room, {0, 0, 2.f}, {4, 0.2f, 4.5f});
+    ramp->set_layer(kGroundLayer);
+    ramp->transform()->set_localRotation(Quat::Euler(-14.f, 0.f, 0.f));  // rising toward the deck
+    ramp->transform()->set_localPosition({0, 0.45f, 2.1f});
+    NavMesh::UpdateIfDirty();
+
+    GameObject* walker = GameObject::Create("walker");
+    walker->transform()->set_position({0, 0, -6});
+    auto* agent = walker->AddComponent<NavMeshAgent>();
+    ASSERT_TRUE(agent->Warp({0, 0, -6}));
+    float highest = -1.f;
+    int frames = 0;
+    auto walk = [&](const Vector3& goal) {
+        EXPECT_TRUE(agent->SetDestination(goal));
+        return Player::RunUntil(
+            [&] {
+                ++frames;
+                const Vector3 at = walker->transform()->position();
+                NavMeshHit hit;
+                EXPECT_TRUE(NavMesh::SamplePosition(at, hit, 0.5f, NavMesh::AllAreas));
+                EXPECT_NEAR(at.y, hit.position.y, 1e-3f) << "frame " << frames << " at z " << at.z;
+                highest = std::max(highest, at.y);
+                return agent->remainingDistance() < 0.05f;
+            },
+            60 * 20);
+    };
+    ASSERT_TRUE(walk({0, 1, 7}));
+    EXPECT_NEAR(walker->transform()->position().y, 1.f, 0.15f);
+    EXPECT_GT(highest, 0.85f);
+    ASSERT_TRUE(walk({3, 0, -6}));
+    EXPECT_NEAR(walker->transform()->position().y, 0.f, 0.15f);
+}
+
 TEST_F(NavigationTest, ClosedGateBlocksThePathUntilOpened) {
     GameObject* room = Room("room", {0, 0, 0});
     Wall(room, {-5.75f, 1, 0}, {8.5f, 2, 1});  // a door from x -1.5 to 1.5
