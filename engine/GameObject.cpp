@@ -105,6 +105,7 @@ bool Behaviour::isActiveAndEnabled() const { return m_enabled && gameObject() &&
 MonoBehaviour::~MonoBehaviour() {
     for (int k = 0; k < 3; ++k) Unregister(k, m_listIndex[k]);
     StopAllRoutines();
+    m_kind &= static_cast<uint8_t>(~kMonoBehaviourKind);  // a Behaviour from here on, as a cast would find
 }
 
 RoutineHandle MonoBehaviour::StartRoutine(Routine routine) {
@@ -408,11 +409,11 @@ void GameObject::SetActive(bool active) {
 void GameObject::Attach(std::unique_ptr<Component> c, uint8_t callbacks) {
     Component* raw = c.get();
     raw->m_gameObject = this;
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(raw)) mb->m_callbacks = callbacks;
+    if (auto* mb = ComponentCast<MonoBehaviour>(raw)) mb->m_callbacks = callbacks;
     m_components.push_back(std::move(c));
     if (g_building == 0 && activeInHierarchy()) {
         World::WakeComponent(raw);
-        auto* b = dynamic_cast<Behaviour*>(raw);
+        auto* b = ComponentCast<Behaviour>(raw);
         if (b && b->m_enabled && !b->m_live && activeInHierarchy() && raw->m_gameObject == this) World::EnableBehaviour(b);
     }
 }
@@ -520,14 +521,14 @@ void World::WakeComponent(Component* c) {
     if (c->m_woke) return;
     c->m_woke = true;
     c->EngineAwake();
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->Awake();
+    if (auto* mb = ComponentCast<MonoBehaviour>(c)) mb->Awake();
 }
 
 void World::EnableBehaviour(Behaviour* b) {
     if (b->m_live) return;
     b->m_live = true;
     b->EngineEnable();
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(b)) {
+    if (auto* mb = ComponentCast<MonoBehaviour>(b)) {
         if (mb->m_callbacks & kCallsUpdate) Register(mb, kUpdate, mb->m_listIndex[kUpdate]);
         if (mb->m_callbacks & kCallsFixedUpdate) Register(mb, kFixed, mb->m_listIndex[kFixed]);
         if (mb->m_callbacks & kCallsLateUpdate) Register(mb, kLate, mb->m_listIndex[kLate]);
@@ -542,7 +543,7 @@ void World::EnableBehaviour(Behaviour* b) {
 void World::DisableBehaviour(Behaviour* b) {
     if (!b->m_live) return;
     b->m_live = false;
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(b)) {
+    if (auto* mb = ComponentCast<MonoBehaviour>(b)) {
         for (int k = 0; k < 3; ++k) Unregister(k, mb->m_listIndex[k]);
         mb->OnDisable();
     }
@@ -564,7 +565,7 @@ void World::OnActivated(GameObject* g) {
         Component* c = g->m_components[i].get();
         WakeComponent(c);
         if (!g->activeInHierarchy()) return;
-        if (auto* b = dynamic_cast<Behaviour*>(c); b && b->m_enabled) EnableBehaviour(b);
+        if (auto* b = ComponentCast<Behaviour>(c); b && b->m_enabled) EnableBehaviour(b);
     }
     ScratchStack<Transform*>::Scope children(ChildScratch(), g->m_transform->m_children);
     for (Transform* child : children.list()) {
@@ -576,8 +577,8 @@ void World::OnActivated(GameObject* g) {
 void World::OnDeactivated(GameObject* g) {
     for (size_t i = 0; i < g->m_components.size(); ++i) {
         Component* c = g->m_components[i].get();
-        if (auto* b = dynamic_cast<Behaviour*>(c)) DisableBehaviour(b);
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
+        if (auto* b = ComponentCast<Behaviour>(c)) DisableBehaviour(b);
+        if (auto* mb = ComponentCast<MonoBehaviour>(c)) mb->StopAllRoutines();
     }
     ScratchStack<Transform*>::Scope children(ChildScratch(), g->m_transform->m_children);
     for (Transform* child : children.list())
@@ -643,9 +644,9 @@ void World::DestroyNow(GameObject* g) {
         GameObject* o = *it;
         for (size_t i = 0; i < o->m_components.size(); ++i) {
             Component* c = o->m_components[i].get();
-            if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
+            if (auto* mb = ComponentCast<MonoBehaviour>(c)) mb->StopAllRoutines();
             if (c->m_woke) {
-                if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->OnDestroy();
+                if (auto* mb = ComponentCast<MonoBehaviour>(c)) mb->OnDestroy();
                 c->EngineDestroy();
             }
         }
@@ -666,10 +667,10 @@ void World::DestroyNow(GameObject* g) {
 void World::DestroyComponentNow(Component* c) {
     GameObject* g = c->m_gameObject;
     if (!g || dynamic_cast<Transform*>(c)) return;
-    if (auto* b = dynamic_cast<Behaviour*>(c)) DisableBehaviour(b);
-    if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->StopAllRoutines();
+    if (auto* b = ComponentCast<Behaviour>(c)) DisableBehaviour(b);
+    if (auto* mb = ComponentCast<MonoBehaviour>(c)) mb->StopAllRoutines();
     if (c->m_woke) {
-        if (auto* mb = dynamic_cast<MonoBehaviour*>(c)) mb->OnDestroy();
+        if (auto* mb = ComponentCast<MonoBehaviour>(c)) mb->OnDestroy();
         c->EngineDestroy();
     }
     auto& comps = g->m_components;

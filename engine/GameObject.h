@@ -47,11 +47,16 @@ public:
 
     const TypeInfo* GetTypeInfo() const override;
     bool woke() const { return m_woke; }
+    // What the component is among the engine's base classes, known without a cast search.
+    bool isBehaviour() const { return m_kind & kBehaviourKind; }
+    bool isMonoBehaviour() const { return m_kind & kMonoBehaviourKind; }
     // True once Destroy was asked for this component or its object.
     bool destroyPending() const { return m_destroyPending; }
 
 protected:
     Component() = default;
+    static constexpr uint8_t kBehaviourKind = 1, kMonoBehaviourKind = 2;
+    uint8_t m_kind = 0;  // set by the base-class constructors below
     // Hooks for the engine's own components (colliders, sources, clips).
     virtual void EngineAwake() {}
     virtual void EngineEnable() {}
@@ -68,6 +73,8 @@ private:
 
 class Behaviour : public Component {
 public:
+    Behaviour() { m_kind |= kBehaviourKind; }
+    ~Behaviour() override { m_kind &= static_cast<uint8_t>(~kBehaviourKind); }
     bool enabled() const { return m_enabled; }
     void set_enabled(bool e);
     bool isActiveAndEnabled() const;
@@ -81,6 +88,7 @@ private:
 
 class MonoBehaviour : public Behaviour {
 public:
+    MonoBehaviour() { m_kind |= kMonoBehaviourKind; }
     ~MonoBehaviour() override;
 
     virtual void Awake() {}
@@ -244,6 +252,10 @@ template <class T>
 T* ComponentCast(Component* c) {
     if constexpr (std::is_same_v<T, Component>) {
         return c;
+    } else if constexpr (std::is_same_v<T, Behaviour>) {
+        return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr;
+    } else if constexpr (std::is_same_v<T, MonoBehaviour>) {
+        return c && c->isMonoBehaviour() ? static_cast<MonoBehaviour*>(c) : nullptr;
     } else {
         if (!c) return nullptr;
         struct Known {

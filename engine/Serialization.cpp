@@ -151,7 +151,7 @@ void ReadComponents(const Json& list, GameObject* g, LoadContext& ctx) {
         if (auto e = c.find("enabled"); e != c.end()) {
             bool enabled = true;
             Codec<bool>::Read(*e, enabled, ctx);
-            if (auto* b = dynamic_cast<Behaviour*>(comp)) b->set_enabled(enabled);
+            if (auto* b = ComponentCast<Behaviour>(comp)) b->set_enabled(enabled);
         }
         if (auto f = c.find("fields"); f != c.end()) {
             const TypeInfo* actual = comp->GetTypeInfo() ? comp->GetTypeInfo() : type;
@@ -223,7 +223,7 @@ void ApplyOverrides(const Json& list, GameObject* root, LoadContext& ctx) {
             }
             if (o.contains("fields")) comp->GetTypeInfo()->ReadFields(comp, o["fields"], ctx);
             if (o.contains("enabled"))
-                if (auto* b = dynamic_cast<Behaviour*>(comp)) b->set_enabled(o["enabled"].get<bool>());
+                if (auto* b = ComponentCast<Behaviour>(comp)) b->set_enabled(o["enabled"].get<bool>());
         }
         RegisterId(o, target, ctx);
     }
@@ -549,7 +549,7 @@ GameObject* CloneObject(const GameObject* original, Transform* parent, Scene* sc
     t->set_localRotation(glm::normalize(from->localRotation()));
     t->set_localScale(from->localScale());
     for (const auto& c : original->components()) {
-        if (dynamic_cast<const Transform*>(c.get())) continue;
+        if (typeid(*c) == typeid(Transform)) continue;  // a final class: no cast search
         const TypeInfo* type = c->GetTypeInfo();
         if (!type || !type->addTo) {
             Debug::LogError("component of an unregistered type on '" + original->name() + "' is not copied");
@@ -558,8 +558,8 @@ GameObject* CloneObject(const GameObject* original, Transform* parent, Scene* sc
         }
         Component* copy = type->addTo(g);
         ctx.copies.emplace(c.get(), copy);
-        if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
-            if (auto* cb = dynamic_cast<Behaviour*>(copy)) cb->set_enabled(b->enabled());
+        if (c->isBehaviour())
+            if (auto* cb = ComponentCast<Behaviour>(copy)) cb->set_enabled(static_cast<const Behaviour*>(c.get())->enabled());
         components.push_back({c.get(), copy, copy->GetTypeInfo() ? copy->GetTypeInfo() : type});
     }
     // By index, passing over the copy's own root: a copy made under the original joins these lists.
