@@ -258,19 +258,35 @@ T* ComponentCast(Component* c) {
         return c && c->isMonoBehaviour() ? static_cast<MonoBehaviour*>(c) : nullptr;
     } else {
         if (!c) return nullptr;
+        // The answer for each dynamic type met, in a table keyed by the type's identity: a game has
+        // a few hundred component types, and most casts meet types that are not a T.
         struct Known {
-            const std::type_info* type;
-            std::ptrdiff_t offset;  // kNot: not a T
+            const std::type_info* type = nullptr;
+            std::ptrdiff_t offset = 0;  // kNot: not a T
         };
         static constexpr std::ptrdiff_t kNot = PTRDIFF_MIN;
-        thread_local std::vector<Known> known;
+        thread_local std::vector<Known> table(64);
+        thread_local size_t used = 0;
         const std::type_info* type = &typeid(*c);
-        for (const Known& k : known)
-            if (k.type == type)
-                return k.offset == kNot ? nullptr
-                                        : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + k.offset);
+        auto slot = [&](const std::type_info* t) {
+            const uintptr_t h = reinterpret_cast<uintptr_t>(t);
+            size_t i = ((h >> 4) ^ (h >> 11)) & (table.size() - 1);
+            while (table[i].type && table[i].type != t) i = (i + 1) & (table.size() - 1);
+            return i;
+        };
+        size_t i = slot(type);
+        if (table[i].type)
+            return table[i].offset == kNot ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + table[i].offset);
         T* t = dynamic_cast<T*>(c);
-        known.push_back({type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot});
+        if (2 * (used + 1) > table.size()) {
+            std::vector<Known> old(table.size() * 2);
+            old.swap(table);
+            for (const Known& k : old)
+                if (k.type) table[slot(k.type)] = k;
+            i = slot(type);
+        }
+        table[i] = {type, t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNot};
+        ++used;
         return t;
     }
 }
