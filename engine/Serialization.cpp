@@ -549,7 +549,8 @@ GameObject* CloneObject(const GameObject* original, Transform* parent, Scene* sc
     t->set_localRotation(glm::normalize(from->localRotation()));
     t->set_localScale(from->localScale());
     for (const auto& c : original->components()) {
-        if (typeid(*c) == typeid(Transform)) continue;  // a final class: no cast search
+        const Component& comp = *c;
+        if (typeid(comp) == typeid(Transform)) continue;  // a final class: no cast search
         const TypeInfo* type = c->GetTypeInfo();
         if (!type || !type->addTo) {
             Debug::LogError("component of an unregistered type on '" + original->name() + "' is not copied");
