@@ -264,7 +264,7 @@ Json WriteObject(const GameObject* g, SaveContext& ctx) {
         Json cj = Json::object();
         cj["type"] = type->name;
         cj["id"] = ctx.ids[c.get()];
-        if (auto* b = dynamic_cast<Behaviour*>(c.get())) cj["enabled"] = b->enabled();
+        if (auto* b = ComponentCast<Behaviour>(c.get())) cj["enabled"] = b->enabled();
         cj["fields"] = type->WriteFields(c.get(), ctx);
         comps.push_back(std::move(cj));
     }
@@ -559,8 +559,8 @@ GameObject* CloneObject(const GameObject* original, Transform* parent, Scene* sc
         }
         Component* copy = type->addTo(g);
         ctx.copies.emplace(c.get(), copy);
-        if (c->isBehaviour())
-            if (auto* cb = ComponentCast<Behaviour>(copy)) cb->set_enabled(static_cast<const Behaviour*>(c.get())->enabled());
+        if (auto* b = ComponentCast<Behaviour>(c.get()))
+            if (auto* cb = ComponentCast<Behaviour>(copy)) cb->set_enabled(b->enabled());
         components.push_back({c.get(), copy, copy->GetTypeInfo() ? copy->GetTypeInfo() : type});
     }
     // By index, passing over the copy's own root: a copy made under the original joins these lists.
